@@ -4,6 +4,7 @@
 // production. Also the resident memory of the window after 100 and after 10,000 scans.
 
 #include "clocking/View.LetturaPresenze.h"
+#include "config/LoginAmministratore.h"
 #include "entry/Control.Sessione.h"
 #include "entry/DMMorvane.h"
 #include "ib/FbApi.h"
@@ -39,7 +40,7 @@ std::unique_ptr<TIBDatabase> Crea(const QString& file, const QStringList& script
 {
     auto db = std::make_unique<TIBDatabase>();
     db->SetDatabaseName(file);
-    db->Params() = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=qjnqqcejz")};
+    db->Params() = ParametriLoginAmministratore();
     if (pagine > 0)
         db->Params() << QStringLiteral("set_page_buffers=%1").arg(pagine);
     db->CreateDatabase(true); // forced writes on

@@ -1,7 +1,9 @@
 #include "Host.h"
 
+#include "config/LoginAmministratore.h"
 #include "ib/IBScript.h"
 #include "ib/IBSQL.h"
+#include "ib/IBTransactionGuard.h"
 #include "sys/Exceptions.h"
 
 #include <QDir>
@@ -24,7 +26,7 @@ std::unique_ptr<TIBDatabase> Database(const QString& fileName)
 {
     auto database = std::make_unique<TIBDatabase>();
     database->SetDatabaseName(fileName);
-    database->Params() = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=qjnqqcejz")};
+    database->Params() = ParametriLoginAmministratore();
     return database;
 }
 
@@ -83,7 +85,7 @@ qint32 THost::LogWindow(const QString& name)
     database->Open();
     TIBTransaction transaction;
     transaction.SetDefaultDatabase(database.get());
-    transaction.StartTransaction();
+    TIBTransactionGuard unita(transaction);
     TIBSQL sql;
     sql.SetTransaction(&transaction);
     sql.SetSQL({QStringLiteral("INSERT INTO KORVILOGFUNZ (IDFINESTRA, UTENTE, FINESTRA)"),
@@ -93,7 +95,7 @@ qint32 THost::LogWindow(const QString& name)
     sql.ParamByName(QStringLiteral("FINESTRA")).SetAsString(name);
     sql.ExecQuery();
     const qint32 id = sql.Fields(0).AsInteger();
-    transaction.Commit();
+    unita.Commit();
     return id;
 }
 

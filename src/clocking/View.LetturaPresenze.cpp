@@ -10,12 +10,14 @@
 #include "model/Control.IBDAORapportini.h"
 #include "model/Model.DatiLogLetture.h"
 #include "model/Model.Orario.h"
+#include "ib/IBTransactionGuard.h"
 #include "persistence/IBDatabaseHelper.h"
 #include "sys/Convert.h"
 #include "sys/Exceptions.h"
 #include "sys/Format.h"
 #include "sys/FormatDateTime.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,8 +143,8 @@ TFormLetturaPresenze::TFormLetturaPresenze(QWidget* AOwner, TSessione* ASessione
     TextMessaggio->setAutoFillBackground(true);
     QFont grassetto = TextMessaggio->font();
     grassetto.setBold(true);
-    grassetto.setPixelSize(18);
     TextMessaggio->setFont(grassetto);
+    AdattaCarattere();
     ButtonChiudi->setGeometry(317, 264, 75, 25);
     ButtonChiudi->setFocusPolicy(Qt::ClickFocus);
     ButtonChiudi->setAutoDefault(false);
@@ -211,37 +213,31 @@ void TFormLetturaPresenze::ElaboraLettura()
         return;
 
     TScansione scansione(barcode);
-    TIBTransaction& transazione = Transazione();
-    transazione.StartTransaction();
+    TIBTransactionGuard transazione(Transazione());
+    QString messaggio;
+    bool esito = true;
     try {
-        QString messaggio;
-        bool esito = true;
-        try {
-            ElaboraScansione(scansione);
-            static const char* const KSaluti[] = {
-                "",
-                "Buon lavoro %s\rHai iniziato alle ore %s il tuo ciclo pranzo",
-                "Grazie e arrivederci %s\rHai terminato alle ore %s il tuo ciclo pranzo",
-                "Buon lavoro %s\rHai iniziato alle ore %s il tuo ciclo cena",
-                "Grazie e arrivederci %s\rHai terminato alle ore %s il tuo ciclo cena",
-            };
-            messaggio = Format(QString::fromUtf8(KSaluti[scansione.FTipoOperazione]),
-                               {scansione.FDatiOperator.GetNomeCognome(), Ora(scansione.GetOra())});
-        } catch (const Exception& E) {
-            messaggio = E.Message();
-            esito = false;
-        }
-        MostraMessaggio(messaggio, !esito);
-        RegistraLettura(scansione, messaggio, esito);
-        if (esito)
-            StampaRicevuta(scansione);
-        transazione.Commit();
-    } catch (...) {
-        // Never leave the terminal with a transaction open: the next scan could not start.
-        if (transazione.InTransaction())
-            transazione.Rollback();
-        throw;
+        ElaboraScansione(scansione);
+        static const char* const KSaluti[] = {
+            "",
+            "Buon lavoro %s\rHai iniziato alle ore %s il tuo ciclo pranzo",
+            "Grazie e arrivederci %s\rHai terminato alle ore %s il tuo ciclo pranzo",
+            "Buon lavoro %s\rHai iniziato alle ore %s il tuo ciclo cena",
+            "Grazie e arrivederci %s\rHai terminato alle ore %s il tuo ciclo cena",
+        };
+        messaggio = Format(QString::fromUtf8(KSaluti[scansione.FTipoOperazione]),
+                           {scansione.FDatiOperator.GetNomeCognome(), Ora(scansione.GetOra())});
+    } catch (const Exception& E) {
+        messaggio = E.Message();
+        esito = false;
     }
+    MostraMessaggio(messaggio, !esito);
+    RegistraLettura(scansione, messaggio, esito);
+    transazione.Commit();
+    // The receipt confirms what the archive holds, so it is printed once the scan is stored; a
+    // slow printer or its warning box then keeps no report locked against other terminals.
+    if (esito)
+        StampaRicevuta(scansione);
 }
 
 void TFormLetturaPresenze::ElaboraScansione(TScansione& AScansione)
@@ -391,10 +387,30 @@ void TFormLetturaPresenze::StampaRicevuta(TScansione& AScansione)
 void TFormLetturaPresenze::MostraMessaggio(const QString& AMessaggio, bool AErrore)
 {
     TextMessaggio->setText(QString(AMessaggio).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    AdattaCarattere();
     QPalette colori = TextMessaggio->palette();
     colori.setColor(QPalette::Window, AErrore ? QColor(255, 0, 0) : QColor(0, 255, 0));
     TextMessaggio->setPalette(colori);
     TextMessaggio->repaint();
+}
+
+// The largest font, up to the usual size, that shows the whole message in the area: a refusal
+// can carry the database's own long text, which must be read, not cut.
+void TFormLetturaPresenze::AdattaCarattere()
+{
+    constexpr int KMassimo = 18;
+    constexpr int KMinimo = 6;
+    QFont carattere = TextMessaggio->font();
+    const QRect area = TextMessaggio->contentsRect();
+    const QString testo = TextMessaggio->text();
+    for (int dimensione = KMassimo; dimensione >= KMinimo; --dimensione) {
+        carattere.setPixelSize(dimensione);
+        const QRect occupato =
+            QFontMetrics(carattere).boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, testo);
+        if (occupato.width() <= area.width() && occupato.height() <= area.height())
+            break;
+    }
+    TextMessaggio->setFont(carattere);
 }
 
 TIBTransaction& TFormLetturaPresenze::Transazione()

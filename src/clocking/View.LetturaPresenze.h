@@ -74,6 +74,7 @@ private:
     void RegistraLettura(const TScansione& AScansione, const QString& AMessaggio, bool AEsito);
     void StampaRicevuta(TScansione& AScansione);
     void MostraMessaggio(const QString& AMessaggio, bool AErrore);
+    void AdattaCarattere();
 
     TIBTransaction& Transazione();
     TIBDAOOperator& DAOOperator();

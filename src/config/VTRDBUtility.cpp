@@ -1,6 +1,8 @@
 #include "config/VTRDBUtility.h"
 
+#include "config/LoginAmministratore.h"
 #include "ib/IBSQL.h"
+#include "ib/IBTransactionGuard.h"
 #include "persistence/VTRUtility.h"
 #include "sys/Exceptions.h"
 #include "sys/IniFile.h"
@@ -164,7 +166,7 @@ void ApriDatabase(TIBDatabase& Database, const TDBConnectionInfo& ConnectionInfo
 {
     const QString name = StringaConnessioneClient(ConnectionInfo.GetIBFileName());
     Database.Close();
-    Database.Params() = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=qjnqqcejz")};
+    Database.Params() = ParametriLoginAmministratore();
     Database.SetDatabaseName(name);
     Database.Open();
 }
@@ -214,7 +216,7 @@ bool LeggiCampiTabella(const QString& NomeTabella, TIBDatabase& Database, TCampo
         QStringLiteral("ORDER BY"),
         QStringLiteral("  A.RDB$FIELD_POSITION"),
     });
-    transaction.StartTransaction(); // rolled back when it goes out of scope, also on error
+    const TIBTransactionGuard lettura(transaction);
     for (sql.ExecQuery(); !sql.Eof(); sql.Next())
         Lista.Add(sql.FieldByName(QStringLiteral("NOME")).AsString(),
                   TipoDatoDaCodice(sql.FieldByName(QStringLiteral("TIPO")).AsInteger(),
@@ -223,7 +225,6 @@ bool LeggiCampiTabella(const QString& NomeTabella, TIBDatabase& Database, TCampo
                   static_cast<quint8>(sql.FieldByName(QStringLiteral("PRECISIONE")).AsInteger()),
                   static_cast<quint8>(sql.FieldByName(QStringLiteral("SCALA")).AsInteger()),
                   sql.FieldByName(QStringLiteral("CHIAVE")).AsInteger() == 1);
-    transaction.Rollback();
     return Lista.Count() > 0;
 }
 

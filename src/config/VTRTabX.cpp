@@ -1,6 +1,7 @@
 #include "config/VTRTabX.h"
 
 #include "ib/IBSQL.h"
+#include "ib/IBTransactionGuard.h"
 #include "persistence/IBDatabaseHelper.h"
 #include "sys/Exceptions.h"
 
@@ -31,7 +32,7 @@ TVTRTabX::~TVTRTabX()
     try {
         EndUpdate();
     } catch (const Exception&) {
-        // A destructor cannot report: the transaction's own destructor rolls the writes back.
+        // A destructor cannot report; the failed commit was rolled back.
     }
 }
 
@@ -90,8 +91,7 @@ TIBSQL& TVTRTabX::SQLWrite(TIBSQL*& SQL, const QString& Colonna)
 }
 
 // Runs `Operazione` in the bracket's transaction, or in a short one of its own that ends
-// afterwards, also after a failure: with a commit for writes, a rollback for reads. A commit
-// that fails is rolled back, so the object is never left holding an active transaction.
+// afterwards: committed for writes that succeeded, rolled back otherwise.
 template <class F>
 void TVTRTabX::Esegui(bool Conferma, F&& Operazione)
 {
@@ -99,27 +99,10 @@ void TVTRTabX::Esegui(bool Conferma, F&& Operazione)
         Operazione();
         return;
     }
-    TIBTransaction& transaction = Transaction();
-    const auto termina = [&] {
-        if (!Conferma) {
-            transaction.Rollback();
-            return;
-        }
-        try {
-            transaction.Commit();
-        } catch (...) {
-            transaction.Rollback();
-            throw;
-        }
-    };
-    transaction.StartTransaction();
-    try {
-        Operazione();
-    } catch (...) {
-        termina();
-        throw;
-    }
-    termina();
+    TIBTransactionGuard transaction(Transaction());
+    Operazione();
+    if (Conferma)
+        transaction.Commit();
 }
 
 QString TVTRTabX::GetParametro(const QString& Nome, qint32 Utente, const QString& Colonna)
@@ -171,8 +154,10 @@ void TVTRTabX::BeginUpdate()
     FOnUpdating = true;
 }
 
+// The bracket closes whatever the commit does: a commit that fails is rolled back, so the next
+// bracket and the calls outside one start afresh, and the failure is raised.
 void TVTRTabX::EndUpdate()
 {
-    Transaction().Commit();
     FOnUpdating = false;
+    TIBTransactionGuard::Adopt(Transaction()).Commit();
 }

@@ -1,6 +1,7 @@
 #include "config/VTRUser.h"
 
 #include "ib/IBSQL.h"
+#include "ib/IBTransactionGuard.h"
 #include "persistence/IBDatabaseHelper.h"
 #include "persistence/VTRUtility.h"
 #include "sys/Exceptions.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-// Runs a query in a short transaction of its own (default isolation) and hands the statement,
-// standing on its first row, to `Leggi`. On a failure the transaction's destructor rolls it back.
+// Runs a query in a short transaction of its own (default isolation), rolled back at the end,
+// and hands the statement, standing on its first row, to `Leggi`.
 template <class F>
 void Interroga(TIBDatabase& Database, const QStringList& Testo, F&& Leggi)
 {
@@ -22,11 +23,9 @@ void Interroga(TIBDatabase& Database, const QStringList& Testo, F&& Leggi)
     sql.SetTransaction(&transaction);
     sql.SetParamCheck(false);
     sql.SetSQL(Testo);
-    transaction.StartTransaction();
+    const TIBTransactionGuard lettura(transaction);
     sql.ExecQuery();
     Leggi(sql);
-    sql.Close();
-    transaction.Rollback();
 }
 
 } // namespace
@@ -90,13 +89,9 @@ void TVTRUser::ScritturaHandleDiApertura(qint32 IdFinestra, quint64 Handle)
     sql.SetParamCheck(false);
     sql.SetSQL({QStringLiteral("UPDATE KORVILOGFUNZ SET"), QStringLiteral("HANDLEFINESTRA=") + QString::number(Handle),
                 QStringLiteral("WHERE"), QStringLiteral("  IDFINESTRA=") + QString::number(IdFinestra)});
-    transaction->StartTransaction();
-    // The transaction ends with a commit even when the update failed; the error follows.
-    try {
-        sql.ExecQuery();
-    } catch (...) {
-        transaction->Commit();
-        throw;
-    }
-    transaction->Commit();
+    // A failed update leaves nothing to keep: the guard then ends the transaction and the
+    // error follows.
+    TIBTransactionGuard scrittura(*transaction);
+    sql.ExecQuery();
+    scrittura.Commit();
 }

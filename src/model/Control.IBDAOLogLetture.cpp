@@ -8,28 +8,25 @@
 
 void TIBDAOLogLetture::Inserisci(TDatiLogLetture& ADati)
 {
-    if (ADati.Id() == 0)
-        ADati.SetId(GeneraId(QStringLiteral("M_LOGLETTURE_COUNTER")));
-    TIBSQL& sql = SQLInsert();
-    SetInteger(ADati.Id(), sql.ParamByName(QStringLiteral("ID")), false);
-    SetDateTime(sql.ParamByName(QStringLiteral("DATAORA")), ADati.DataOra());
-    SetChar(ADati.Sede(), sql.ParamByName(QStringLiteral("SEDE")));
-    SetInteger(ADati.Operatore(), sql.ParamByName(QStringLiteral("OPERATORE")), true);
-    SetInteger(ADati.Esito(), sql.ParamByName(QStringLiteral("ESITO")), false);
-    SetString(ADati.Messaggio(), sql.ParamByName(QStringLiteral("MESSAGGIO")));
-    SetInteger(ADati.IdRapportino(), sql.ParamByName(QStringLiteral("IDRAPPORTINO")), true);
+    // Taking the id is part of the save: its failure (no active transaction, say) is reported as one.
     try {
+        if (ADati.Id() == 0)
+            ADati.SetId(GeneraId(QStringLiteral("M_LOGLETTURE_COUNTER")));
+        TIBSQL& sql = Istruzione(FSQLInsert, TTipoIstruzioneSQL::tisInsert);
+        SetInteger(ADati.Id(), sql.ParamByName(QStringLiteral("ID")), false);
+        SetDateTime(sql.ParamByName(QStringLiteral("DATAORA")), ADati.DataOra());
+        SetChar(ADati.Sede(), sql.ParamByName(QStringLiteral("SEDE")));
+        SetInteger(ADati.Operatore(), sql.ParamByName(QStringLiteral("OPERATORE")), true);
+        SetInteger(ADati.Esito(), sql.ParamByName(QStringLiteral("ESITO")), false);
+        SetString(ADati.Messaggio(), sql.ParamByName(QStringLiteral("MESSAGGIO")));
+        SetInteger(ADati.IdRapportino(), sql.ParamByName(QStringLiteral("IDRAPPORTINO")), true);
         sql.ExecQuery();
     } catch (const Exception& E) {
         ErroreInserimento(E);
     }
 }
 
-TIBSQL& TIBDAOLogLetture::SQLInsert()
+QString TIBDAOLogLetture::NomeTabella() const
 {
-    if (!FSQLInsert) {
-        CreaSQL(FSQLInsert, true);
-        PreparaSQL(*FSQLInsert, TTipoIstruzioneSQL::tisInsert, QStringLiteral("M_LOGLETTURE"));
-    }
-    return *FSQLInsert;
+    return QStringLiteral("M_LOGLETTURE");
 }

@@ -15,7 +15,7 @@ public:
     void Inserisci(TDatiLogLetture& ADati);
 
 private:
-    TIBSQL& SQLInsert();
+    QString NomeTabella() const override;
 
     TIBSQL* FSQLInsert = nullptr;
 };

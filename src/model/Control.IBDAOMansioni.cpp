@@ -54,11 +54,7 @@ bool TIBDAOMansioni::IsDescrizionePresente(const QString& ADescrizione)
     return !sql.Eof();
 }
 
-TIBSQL& TIBDAOMansioni::Istruzione(TIBSQL*& ASQL, TTipoIstruzioneSQL ATipo)
+QString TIBDAOMansioni::NomeTabella() const
 {
-    if (!ASQL) {
-        CreaSQL(ASQL, true);
-        PreparaSQL(*ASQL, ATipo, QStringLiteral("M_MANSIONI"));
-    }
-    return *ASQL;
+    return QStringLiteral("M_MANSIONI");
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "persistence/Control.IBDAO.h"
-#include "persistence/IBSQLHelper.h"
 
 #include <memory>
 #include <vector>
@@ -23,7 +22,7 @@ public:
     bool IsDescrizionePresente(const QString& ADescrizione);
 
 private:
-    TIBSQL& Istruzione(TIBSQL*& ASQL, TTipoIstruzioneSQL ATipo);
+    QString NomeTabella() const override;
 
     TIBSQL* FSQLSelect = nullptr;
     TIBSQL* FSQLDelete = nullptr;

@@ -45,19 +45,20 @@ void TIBDAOOperator::Elimina(qint32 ACodice)
 
 void TIBDAOOperator::Salva(TDatiOperator& ADati)
 {
-    if (ADati.Codice() == 0)
-        ADati.SetCodice(GeneraId(QStringLiteral("M_OPERATOR_COUNTER")));
-    TIBSQL& sql = Istruzione(FSQLUpdateOrInsert, TTipoIstruzioneSQL::tisUpdateOrInsert);
-    SetInteger(ADati.Codice(), sql.ParamByName(KCodice), false);
-    SetString(ADati.Nome(), sql.ParamByName(QStringLiteral("NOME")));
-    SetString(ADati.Cognome(), sql.ParamByName(QStringLiteral("COGNOME")));
-    SetString(ADati.Soprannome(), sql.ParamByName(QStringLiteral("SOPRANNOME")));
-    SetChar(ADati.Sede(), sql.ParamByName(QStringLiteral("SEDE")));
-    SetInteger(ADati.NonAttivo(), sql.ParamByName(QStringLiteral("NONATTIVO")), false);
-    SetString(ADati.Mansione(), sql.ParamByName(QStringLiteral("MANSIONE")));
-    SetString(ADati.Note(), sql.ParamByName(QStringLiteral("NOTE")));
-    SetInteger(ADati.StampaRicevuta(), sql.ParamByName(QStringLiteral("STAMPARICEVUTA")), false);
+    // Taking the id is part of the save: its failure (no active transaction, say) is reported as one.
     try {
+        if (ADati.Codice() == 0)
+            ADati.SetCodice(GeneraId(QStringLiteral("M_OPERATOR_COUNTER")));
+        TIBSQL& sql = Istruzione(FSQLUpdateOrInsert, TTipoIstruzioneSQL::tisUpdateOrInsert);
+        SetInteger(ADati.Codice(), sql.ParamByName(KCodice), false);
+        SetString(ADati.Nome(), sql.ParamByName(QStringLiteral("NOME")));
+        SetString(ADati.Cognome(), sql.ParamByName(QStringLiteral("COGNOME")));
+        SetString(ADati.Soprannome(), sql.ParamByName(QStringLiteral("SOPRANNOME")));
+        SetChar(ADati.Sede(), sql.ParamByName(QStringLiteral("SEDE")));
+        SetInteger(ADati.NonAttivo(), sql.ParamByName(QStringLiteral("NONATTIVO")), false);
+        SetString(ADati.Mansione(), sql.ParamByName(QStringLiteral("MANSIONE")));
+        SetString(ADati.Note(), sql.ParamByName(QStringLiteral("NOTE")));
+        SetInteger(ADati.StampaRicevuta(), sql.ParamByName(QStringLiteral("STAMPARICEVUTA")), false);
         sql.ExecQuery();
     } catch (const Exception& E) {
         ErroreSalvataggio(E);
@@ -79,15 +80,6 @@ bool TIBDAOOperator::CaricaList(QChar ASede, std::vector<std::unique_ptr<TDatiOp
     return AList.size() > prima;
 }
 
-TIBSQL& TIBDAOOperator::Istruzione(TIBSQL*& ASQL, TTipoIstruzioneSQL ATipo)
-{
-    if (!ASQL) {
-        CreaSQL(ASQL, true);
-        PreparaSQL(*ASQL, ATipo, QStringLiteral("M_OPERATOR"));
-    }
-    return *ASQL;
-}
-
 void TIBDAOOperator::Leggi(TIBSQL& ASQL, TDatiOperator& ADati)
 {
     ADati.SetCodice(GetInteger(ASQL.FieldByName(KCodice)));
@@ -99,4 +91,9 @@ void TIBDAOOperator::Leggi(TIBSQL& ASQL, TDatiOperator& ADati)
     ADati.SetMansione(GetString(ASQL.FieldByName(QStringLiteral("MANSIONE"))));
     ADati.SetNote(GetString(ASQL.FieldByName(QStringLiteral("NOTE"))));
     ADati.SetStampaRicevuta(GetInteger(ASQL.FieldByName(QStringLiteral("STAMPARICEVUTA"))));
+}
+
+QString TIBDAOOperator::NomeTabella() const
+{
+    return QStringLiteral("M_OPERATOR");
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "persistence/Control.IBDAO.h"
-#include "persistence/IBSQLHelper.h"
 
 #include <memory>
 #include <vector>
@@ -27,7 +26,7 @@ public:
     bool CaricaList(QChar ASede, std::vector<std::unique_ptr<TDatiOperator>>& AList);
 
 private:
-    TIBSQL& Istruzione(TIBSQL*& ASQL, TTipoIstruzioneSQL ATipo);
+    QString NomeTabella() const override;
     static void Leggi(TIBSQL& ASQL, TDatiOperator& ADati);
 
     TIBSQL* FSQLSelect = nullptr;

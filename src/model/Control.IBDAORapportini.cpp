@@ -83,43 +83,26 @@ void TIBDAORapportini::Elimina(qint32 AId)
 
 void TIBDAORapportini::Salva(TDatiRapportini& ADati)
 {
-    if (ADati.Id() == 0)
-        ADati.SetId(GeneraId(QStringLiteral("M_RAPPORTINI_COUNTER")));
-    TIBSQL& sql = Istruzione(FSQLUpdateOrInsert, TTipoIstruzioneSQL::tisUpdateOrInsert);
-    SetInteger(ADati.Id(), sql.ParamByName(KId), false);
-    SetDate(sql.ParamByName(KData), ADati.Data());
-    SetChar(ADati.Sede(), sql.ParamByName(KSede));
-    SetInteger(ADati.Codice_Dipendente(), sql.ParamByName(KCodiceDipendente), false);
-    SetString(ADati.Dipendente(), sql.ParamByName(QStringLiteral("DIPENDENTE")));
-    SetString(ADati.Inizio_Pranzo(), sql.ParamByName(QStringLiteral("INIZIO_PRANZO")));
-    SetString(ADati.Fine_Pranzo(), sql.ParamByName(QStringLiteral("FINE_PRANZO")));
-    SetString(ADati.Inizio_Cena(), sql.ParamByName(QStringLiteral("INIZIO_CENA")));
-    SetString(ADati.Fine_Cena(), sql.ParamByName(QStringLiteral("FINE_CENA")));
-    SetString(ADati.Mansione(), sql.ParamByName(QStringLiteral("MANSIONE")));
-    SetString(ADati.Note(), sql.ParamByName(QStringLiteral("NOTE")));
+    // Taking the id is part of the save: its failure (no active transaction, say) is reported as one.
     try {
+        if (ADati.Id() == 0)
+            ADati.SetId(GeneraId(QStringLiteral("M_RAPPORTINI_COUNTER")));
+        TIBSQL& sql = Istruzione(FSQLUpdateOrInsert, TTipoIstruzioneSQL::tisUpdateOrInsert);
+        SetInteger(ADati.Id(), sql.ParamByName(KId), false);
+        SetDate(sql.ParamByName(KData), ADati.Data());
+        SetChar(ADati.Sede(), sql.ParamByName(KSede));
+        SetInteger(ADati.Codice_Dipendente(), sql.ParamByName(KCodiceDipendente), false);
+        SetString(ADati.Dipendente(), sql.ParamByName(QStringLiteral("DIPENDENTE")));
+        SetString(ADati.Inizio_Pranzo(), sql.ParamByName(QStringLiteral("INIZIO_PRANZO")));
+        SetString(ADati.Fine_Pranzo(), sql.ParamByName(QStringLiteral("FINE_PRANZO")));
+        SetString(ADati.Inizio_Cena(), sql.ParamByName(QStringLiteral("INIZIO_CENA")));
+        SetString(ADati.Fine_Cena(), sql.ParamByName(QStringLiteral("FINE_CENA")));
+        SetString(ADati.Mansione(), sql.ParamByName(QStringLiteral("MANSIONE")));
+        SetString(ADati.Note(), sql.ParamByName(QStringLiteral("NOTE")));
         sql.ExecQuery();
     } catch (const Exception& E) {
         ErroreSalvataggio(E);
     }
-}
-
-TIBSQL& TIBDAORapportini::Istruzione(TIBSQL*& ASQL, TTipoIstruzioneSQL ATipo)
-{
-    if (!ASQL) {
-        CreaSQL(ASQL, true);
-        PreparaSQL(*ASQL, ATipo, QStringLiteral("M_RAPPORTINI"));
-    }
-    return *ASQL;
-}
-
-TIBSQL& TIBDAORapportini::Istruzione(TIBSQL*& ASQL, const QStringList& ATesto)
-{
-    if (!ASQL) {
-        CreaSQL(ASQL, true);
-        ASQL->SetSQL(ATesto);
-    }
-    return *ASQL;
 }
 
 TIBSQL& TIBDAORapportini::CercaGiorno(TDateTime AData, QChar ASede, qint32 ACodiceDipendente)
@@ -154,4 +137,9 @@ bool TIBDAORapportini::LeggiRiga(TIBSQL& ASQL, TDatiRapportini& ADati)
     ADati.SetMansione(GetString(ASQL.FieldByName(QStringLiteral("MANSIONE"))));
     ADati.SetNote(GetString(ASQL.FieldByName(QStringLiteral("NOTE"))));
     return true;
+}
+
+QString TIBDAORapportini::NomeTabella() const
+{
+    return QStringLiteral("M_RAPPORTINI");
 }

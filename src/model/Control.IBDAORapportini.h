@@ -1,7 +1,6 @@
 #pragma once
 
 #include "persistence/Control.IBDAO.h"
-#include "persistence/IBSQLHelper.h"
 
 class TDatiRapportini;
 
@@ -25,8 +24,7 @@ public:
     void Salva(TDatiRapportini& ADati);
 
 private:
-    TIBSQL& Istruzione(TIBSQL*& ASQL, TTipoIstruzioneSQL ATipo);
-    TIBSQL& Istruzione(TIBSQL*& ASQL, const QStringList& ATesto);
+    QString NomeTabella() const override;
     // The lookup by day, site and employee, executed.
     TIBSQL& CercaGiorno(TDateTime AData, QChar ASede, qint32 ACodiceDipendente);
     static void ImpostaDipendente(TIBSQL& ASQL, QChar ASede, qint32 ACodiceDipendente);

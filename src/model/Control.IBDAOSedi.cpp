@@ -60,15 +60,6 @@ void TIBDAOSedi::CaricaList(std::vector<std::unique_ptr<TDatiSedi>>& AList)
     }
 }
 
-TIBSQL& TIBDAOSedi::Istruzione(TIBSQL*& ASQL, TTipoIstruzioneSQL ATipo)
-{
-    if (!ASQL) {
-        CreaSQL(ASQL, true);
-        PreparaSQL(*ASQL, ATipo, QStringLiteral("M_SEDI"));
-    }
-    return *ASQL;
-}
-
 bool TIBDAOSedi::Cerca(QChar ACodice)
 {
     TIBSQL& sql = Istruzione(FSQLSelect, TTipoIstruzioneSQL::tisSelect);
@@ -82,4 +73,9 @@ void TIBDAOSedi::Leggi(TIBSQL& ASQL, TDatiSedi& ADati)
 {
     ADati.SetCodice(GetChar(ASQL.FieldByName(KCodice)));
     ADati.SetDescrizione(GetString(ASQL.FieldByName(KDescrizione)));
+}
+
+QString TIBDAOSedi::NomeTabella() const
+{
+    return QStringLiteral("M_SEDI");
 }

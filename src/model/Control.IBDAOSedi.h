@@ -1,7 +1,6 @@
 #pragma once
 
 #include "persistence/Control.IBDAO.h"
-#include "persistence/IBSQLHelper.h"
 
 #include <memory>
 #include <vector>
@@ -25,7 +24,7 @@ public:
     bool IsCodicePresente(QChar ACodice);
 
 private:
-    TIBSQL& Istruzione(TIBSQL*& ASQL, TTipoIstruzioneSQL ATipo);
+    QString NomeTabella() const override;
     // Runs the select by code; true when it stands on a row.
     bool Cerca(QChar ACodice);
     static void Leggi(TIBSQL& ASQL, TDatiSedi& ADati);

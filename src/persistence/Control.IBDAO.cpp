@@ -65,6 +65,24 @@ void TIBDataAccessObject::CreaSQL(TIBSQL*& ASQL, bool ParamCheck)
     ASQL->SetParamCheck(ParamCheck);
 }
 
+TIBSQL& TIBDataAccessObject::Istruzione(TIBSQL*& ASQL, TTipoIstruzioneSQL ATipo)
+{
+    if (!ASQL) {
+        CreaSQL(ASQL, true);
+        PreparaSQL(*ASQL, ATipo, NomeTabella());
+    }
+    return *ASQL;
+}
+
+TIBSQL& TIBDataAccessObject::Istruzione(TIBSQL*& ASQL, const QStringList& ATesto)
+{
+    if (!ASQL) {
+        CreaSQL(ASQL, true);
+        ASQL->SetSQL(ATesto);
+    }
+    return *ASQL;
+}
+
 qint32 TIBDataAccessObject::GetInteger(const TIBXSQLVAR& Column)
 {
     return Column.AsInteger();

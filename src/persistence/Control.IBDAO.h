@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ib/IBTransaction.h"
+#include "persistence/IBSQLHelper.h"
 #include "sys/DateTime.h"
 
 #include <QChar>
@@ -34,8 +35,15 @@ public:
     [[noreturn]] virtual void ErroreEliminazione(const Exception& E);
 
 protected:
+    // The table this object stores its records in.
+    virtual QString NomeTabella() const = 0;
+
     // A statement owned by this object, on its database and transaction.
     void CreaSQL(TIBSQL*& ASQL, bool ParamCheck);
+    // A statement made on first use and kept: generated for the object's table, or with the
+    // text given (parameter parsing on in both).
+    TIBSQL& Istruzione(TIBSQL*& ASQL, TTipoIstruzioneSQL ATipo);
+    TIBSQL& Istruzione(TIBSQL*& ASQL, const QStringList& ATesto);
     // The next value of a generator, read in the object's transaction by a statement kept
     // prepared. A transaction of its own per id would cost a write of the database header each
     // time; generators ignore transactions, so the value is the same.

@@ -2,6 +2,7 @@
 
 #include "data/ClientDataSet.h"
 #include "ib/IBQuery.h"
+#include "ib/IBTransactionGuard.h"
 
 TIBTransaction* NuovaTransazione(TIBDatabase& Database, QObject* AOwner)
 {
@@ -19,11 +20,9 @@ qint32 GeneraId(TIBDatabase& Database, const QString& NomeGeneratore, qint32 Inc
     sql.SetTransaction(transaction.get());
     sql.SetParamCheck(false);
     sql.SetSQL(IstruzioneGeneraId(NomeGeneratore, Incremento));
-    transaction->StartTransaction();
+    const TIBTransactionGuard lettura(*transaction);
     sql.ExecQuery();
-    const qint32 id = sql.Fields(0).AsInteger();
-    transaction->Rollback();
-    return id;
+    return sql.Fields(0).AsInteger();
 }
 
 QStringList IstruzioneGeneraId(const QString& NomeGeneratore, qint32 Incremento)

@@ -6,6 +6,7 @@
 #include "entry/DMMorvane.h"
 #include "ib/IBScript.h"
 #include "ib/IBSQL.h"
+#include "spool/Spooler.h"
 #include "sys/DateTime.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 using namespace testsupport;
 
@@ -128,6 +130,14 @@ protected:
     }
 
     QString Messaggio() const { return FFinestra->TextMessaggio->text(); }
+    // Whether the whole message fits the message area with the font the area shows it in.
+    bool MessaggioIntero() const
+    {
+        const QLabel& area = *FFinestra->TextMessaggio;
+        const QRect occupato =
+            area.fontMetrics().boundingRect(area.contentsRect(), Qt::AlignCenter | Qt::TextWordWrap, area.text());
+        return area.contentsRect().contains(occupato);
+    }
     QColor Colore() const { return FFinestra->TextMessaggio->palette().color(QPalette::Window); }
 
     static QVariant Valore(const QString& select) { return QueryValue(Archive().Database(), select); }
@@ -422,6 +432,10 @@ TEST_F(LetturaPresenzeTest, TwoTerminalsNeverMakeTwoReports)
     Scansiona(QStringLiteral("M00007"), Alle(11, 55, 0, 20));
     EXPECT_TRUE(Messaggio().startsWith(QStringLiteral("Fallito salvataggio dati:\n"))) << Messaggio().toStdString();
     EXPECT_EQ(Colore(), KRosso);
+    // The database's long text is read whole: the font shrinks until it fits the area.
+    EXPECT_TRUE(Messaggio().contains(QStringLiteral("UQ_M_RAPPORTINI_GIORNO"))) << Messaggio().toStdString();
+    EXPECT_TRUE(MessaggioIntero());
+    EXPECT_LT(FFinestra->TextMessaggio->font().pixelSize(), 18);
     primo.Commit();
 
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM M_RAPPORTINI")), 1);
@@ -429,11 +443,66 @@ TEST_F(LetturaPresenzeTest, TwoTerminalsNeverMakeTwoReports)
                                    "AND IDRAPPORTINO IS NULL AND MESSAGGIO STARTING WITH 'Fallito salvataggio dati:'")),
               1);
 
-    // The next scan sees the other terminal's report and goes on normally.
+    // The next scan sees the other terminal's report and goes on normally, in the usual size.
     Scansiona(QStringLiteral("M00007"), Alle(15, 0));
     EXPECT_EQ(Colore(), KVerde);
+    EXPECT_EQ(FFinestra->TextMessaggio->font().pixelSize(), 18);
+    EXPECT_TRUE(MessaggioIntero());
     EXPECT_EQ(Turni(0), QStringLiteral("11:55|15:00||"));
     ASSERT_TRUE(FPrinter->WaitForJob(10000).has_value());
+}
+
+// The label printer as the terminal reaches it, through the real spooler, noting for each receipt
+// what the archive held, seen from another connection, when the job was opened.
+class TSpoolerOsservato : public TPrintSpooler {
+public:
+    explicit TSpoolerOsservato(std::function<QString()> AArchivio) : FArchivio(std::move(AArchivio)) { SetSpooler(this); }
+    ~TSpoolerOsservato() override { SetSpooler(nullptr); }
+
+    QStringList InstalledPrinters() override { return FCups.InstalledPrinters(); }
+    bool AcceptsRaw(const QString& printer) override { return FCups.AcceptsRaw(printer); }
+    std::unique_ptr<TPrinterConnection> OpenPrinter(const QString& printer) override
+    {
+        ArchivioAllaStampa.push_back(FArchivio());
+        return FCups.OpenPrinter(printer);
+    }
+
+    std::vector<QString> ArchivioAllaStampa;
+
+private:
+    TPrintSpooler& FCups = Spooler();
+    std::function<QString()> FArchivio;
+};
+
+// The receipt confirms what the archive holds: it is printed once the scan is committed, and a
+// scan whose commit fails prints nothing.
+TEST_F(LetturaPresenzeTest, TheReceiptFollowsTheCommit)
+{
+    TSpoolerOsservato spooler([] { return Turni(0); });
+    Scansiona(QStringLiteral("M00007"), Alle(12, 0));
+    Scansiona(QStringLiteral("M00007"), Alle(15, 0));
+    EXPECT_EQ(Colore(), KVerde);
+    EXPECT_EQ(spooler.ArchivioAllaStampa, std::vector<QString>{QStringLiteral("12:00|15:00||")});
+    ASSERT_TRUE(FPrinter->WaitForJob(10000).has_value());
+
+    {
+        const TRefusedCommit rifiuto(Archive().Database(),
+                                     QStringLiteral("EXISTS(SELECT 1 FROM M_RAPPORTINI WHERE INIZIO_CENA = '19:00' "
+                                                    "AND FINE_CENA IS NOT NULL)"),
+                                     QStringLiteral("cena rifiutata"));
+        FFinestra.reset();
+        FSessione = std::make_unique<TSessione>(); // a connection made now runs the new trigger
+        FSessione->Avvia(1);
+        Scansiona(QStringLiteral("M00007"), Alle(19, 0));
+        Scansiona(QStringLiteral("M00007"), Alle(23, 0));
+        ASSERT_EQ(FDialogs.Shown.size(), 1u);
+        EXPECT_TRUE(FDialogs.Shown[0].Message.contains(QStringLiteral("cena rifiutata"))) << FDialogs.Shown[0].Message.toStdString();
+        EXPECT_EQ(spooler.ArchivioAllaStampa.size(), 1u);
+        EXPECT_EQ(Turni(0), QStringLiteral("12:00|15:00|19:00|"));
+        FFinestra.reset();
+        FSessione.reset(); // its connection runs the trigger: it goes before the trigger is dropped
+    }
+    EXPECT_FALSE(FPrinter->WaitForJob(300).has_value());
 }
 
 } // namespace

@@ -125,7 +125,7 @@ struct TScrittura {
 };
 
 // A value longer than TESTO's 128 characters: the database's truncation error, nothing stored,
-// and the object goes on working (outside a bracket the failed write was committed).
+// and the object goes on working (outside a bracket the failed write has ended its transaction).
 TEST_F(VTRTabXTest, TooLongValueIsRefused)
 {
     for (const TScrittura& c : {TScrittura{"short transaction", false}, TScrittura{"bracket", true}}) {
@@ -167,6 +167,36 @@ TEST_F(VTRTabXTest, ARefusedCommitLeavesNoTransactionOpen)
     tabx.SetParametroTesto(QStringLiteral("Accettato"), QStringLiteral("y"), 0);
     EXPECT_EQ(Righe(QStringLiteral("Rifiutato")), QString());
     EXPECT_EQ(Righe(QStringLiteral("Accettato")), QStringLiteral("-:y|NULL"));
+}
+
+// A bracket whose commit the database refuses is rolled back and closed: the failure is reported,
+// nothing of the bracket is stored, and the next bracket and the calls outside one work.
+TEST_F(VTRTabXTest, ARefusedBracketIsClosed)
+{
+    const TRefusedCommit rifiuto(Archive().Database(), QStringLiteral("EXISTS(SELECT 1 FROM TABX WHERE NOME = 'Rifiutato')"),
+                                 QStringLiteral("parentesi rifiutata"));
+    TVTRTabX tabx;
+    const std::unique_ptr<TIBDatabase> archivio = Connect(Archive().ConnectionString());
+    tabx.SetDatabase(archivio.get());
+    tabx.BeginUpdate();
+    tabx.SetParametroTesto(QStringLiteral("Compagno"), QStringLiteral("a"), 0);
+    tabx.SetParametroTesto(QStringLiteral("Rifiutato"), QStringLiteral("x"), 0);
+    try {
+        tabx.EndUpdate();
+        ADD_FAILURE() << "the refused bracket was committed";
+    } catch (const EIBInterBaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("parentesi rifiutata"))) << e.what();
+    }
+    EXPECT_EQ(Righe(QStringLiteral("Compagno")), QString());
+    EXPECT_EQ(Righe(QStringLiteral("Rifiutato")), QString());
+
+    EXPECT_EQ(tabx.GetParametroTesto(QStringLiteral("Compagno"), 0), QString()); // not in a dead transaction
+    tabx.BeginUpdate();
+    tabx.SetParametroTesto(QStringLiteral("Compagno"), QStringLiteral("b"), 0);
+    tabx.EndUpdate();
+    tabx.SetParametroTesto(QStringLiteral("Fuori"), QStringLiteral("c"), 0);
+    EXPECT_EQ(Righe(QStringLiteral("Compagno")), QStringLiteral("-:b|NULL"));
+    EXPECT_EQ(Righe(QStringLiteral("Fuori")), QStringLiteral("-:c|NULL"));
 }
 
 } // namespace

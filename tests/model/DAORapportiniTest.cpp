@@ -1,9 +1,14 @@
 #include "DAOTest.h"
 
+#include "model/Control.IBDAOLogLetture.h"
+#include "model/Control.IBDAOOperator.h"
 #include "model/Control.IBDAORapportini.h"
+#include "model/Model.DatiLogLetture.h"
+#include "model/Model.DatiOperator.h"
 #include "model/Model.DatiRapportini.h"
 
 #include <QVariantList>
+#include <functional>
 
 using namespace daotest;
 
@@ -215,6 +220,30 @@ TEST_F(RapportiniTest, Delete)
     FDAO.Elimina(r.Id());
     EXPECT_FALSE(FDAO.IsPresente(r.Data(), QChar('A'), 7));
     FTransazione->Commit();
+}
+
+// A save that cannot run because the window's transaction is not active is reported with the
+// object's own message, also where a new id would be taken first.
+TEST_F(RapportiniTest, SavesWithoutAnActiveTransactionArriveWrapped)
+{
+    FTransazione->Rollback();
+    TDatiRapportini rapportino = Rapportino(5, QChar('A'), 7);
+    TDatiOperator operatore;
+    TDatiLogLetture riga(true);
+    struct TCaso {
+        const char* Oggetto;
+        std::function<void()> Salva;
+        const char* Messaggio;
+    };
+    const std::vector<TCaso> casi = {
+        {"daily report", [&] { FDAO.Salva(rapportino); }, "Errore interno durante il salvataggio"},
+        {"operator", [&] { Crea<TIBDAOOperator>().Salva(operatore); }, "Errore interno durante il salvataggio"},
+        {"scan log", [&] { Crea<TIBDAOLogLetture>().Inserisci(riga); }, "Errore interno durante l'inserimento"},
+    };
+    for (const TCaso& c : casi) {
+        SCOPED_TRACE(c.Oggetto);
+        AttendiErrore(c.Salva, QString::fromUtf8(c.Messaggio), QStringLiteral("Transaction is not active"));
+    }
 }
 
 } // namespace

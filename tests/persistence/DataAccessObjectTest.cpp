@@ -31,6 +31,8 @@ class TIBDAOProva : public TIBDataAccessObject {
 public:
     using TIBDataAccessObject::TIBDataAccessObject;
 
+    QString NomeTabella() const override { return QStringLiteral("DAO_PROVA"); }
+
     bool Carica(qint32 AId, TProva& ADati)
     {
         if (!FSQLSelect) {

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "config/LoginAmministratore.h"
 #include "ib/IBSQL.h"
 #include "ib/IBScript.h"
 #include "sys/Paths.h"
@@ -36,7 +37,7 @@ std::unique_ptr<TIBDatabase> Connect(const QString& connectionString)
 {
     auto database = std::make_unique<TIBDatabase>();
     database->SetDatabaseName(connectionString);
-    database->Params() = {QStringLiteral("user_name=") + KUser, QStringLiteral("password=") + KPassword};
+    database->Params() = ParametriLoginAmministratore();
     database->Open();
     return database;
 }
@@ -116,7 +117,7 @@ TTestDatabase::TTestDatabase(const QString& name, const QStringList& scripts, co
     FConnectionString = testsupport::ConnectionString(FFileName);
     FDatabase = std::make_unique<TIBDatabase>();
     FDatabase->SetDatabaseName(FConnectionString);
-    FDatabase->Params() = {QStringLiteral("user_name=") + KUser, QStringLiteral("password=") + KPassword};
+    FDatabase->Params() = ParametriLoginAmministratore();
     FDatabase->CreateDatabase(false);
     for (const QString& script : scripts)
         ExecuteScriptFile(*FDatabase, SourcePath(script));

@@ -11,10 +11,6 @@
 
 namespace testsupport {
 
-// The administrator login every connection of the system uses.
-inline const QString KUser = QStringLiteral("SYSDBA");
-inline const QString KPassword = QStringLiteral("qjnqqcejz");
-
 // A file of the source tree, e.g. SourcePath("db/archive.sql").
 QString SourcePath(const QString& relative);
 

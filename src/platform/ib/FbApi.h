@@ -40,6 +40,15 @@ auto Call(F&& f) -> decltype(f())
     }
 }
 
+// Deleter of the interfaces that end with dispose() (parameter builders).
+struct Disposer {
+    template <class T>
+    void operator()(T* p) const
+    {
+        p->dispose();
+    }
+};
+
 // Owns one reference of a reference-counted interface (statements, result sets, metadata).
 template <class T>
 class Ref {

@@ -4,6 +4,7 @@
 #include "sys/Exceptions.h"
 
 #include <algorithm>
+#include <memory>
 
 using namespace Firebird;
 
@@ -31,12 +32,7 @@ TIBDatabase::TIBDatabase(QObject* owner) : QObject(owner) {}
 
 TIBDatabase::~TIBDatabase()
 {
-    try {
-        Close();
-    } catch (const Exception&) {
-        // A destructor cannot report a failed detach: drop our reference, the engine ends it.
-        FAttachment->release();
-    }
+    Drop();
 }
 
 void TIBDatabase::SetDatabaseName(const QString& name)
@@ -58,7 +54,9 @@ QByteArray TIBDatabase::ParamBuffer(bool creating, bool forcedWrites) const
 {
     fb::Status status;
     return fb::Call([&] {
-        IXpbBuilder* dpb = fb::Util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+        const std::unique_ptr<IXpbBuilder, fb::Disposer> builder(
+            fb::Util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
+        IXpbBuilder* dpb = builder.get();
         bool charsetGiven = false;
         for (const QString& line : FParams) {
             const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -82,10 +80,8 @@ QByteArray TIBDatabase::ParamBuffer(bool creating, bool forcedWrites) const
             dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
             dpb->insertInt(&status, isc_dpb_force_write, forcedWrites ? 1 : 0);
         }
-        QByteArray buffer(reinterpret_cast<const char*>(dpb->getBuffer(&status)),
+        return QByteArray(reinterpret_cast<const char*>(dpb->getBuffer(&status)),
                           static_cast<qsizetype>(dpb->getBufferLength(&status)));
-        dpb->dispose();
-        return buffer;
     });
 }
 
@@ -135,6 +131,29 @@ void TIBDatabase::Close()
         FAttachment->detach(&status);
         FAttachment = nullptr;
     });
+}
+
+void TIBDatabase::Drop() noexcept
+{
+    if (!FAttachment)
+        return;
+    NotifyClosing();
+    try {
+        fb::Status status;
+        FAttachment->detach(&status);
+    } catch (const FbException&) {
+        // A dead link cannot detach: dropping our reference ends the attachment on this side.
+        FAttachment->release();
+    }
+    FAttachment = nullptr;
+}
+
+void TIBDatabase::Reconnect()
+{
+    FLost = true;
+    Drop();
+    Open();
+    FLost = false;
 }
 
 void TIBDatabase::DropDatabase()

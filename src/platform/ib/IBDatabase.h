@@ -12,7 +12,8 @@ class IAttachment;
 // let go of them before the connection closes.
 class TIBDatabaseClient {
 public:
-    virtual void DatabaseClosing() = 0;
+    // Must not throw: the connection may be closing because its link is dead.
+    virtual void DatabaseClosing() noexcept = 0;
 
 protected:
     ~TIBDatabaseClient() = default;
@@ -38,6 +39,13 @@ public:
     void Open();
     // Rolls back every transaction still active on the connection, then detaches.
     void Close();
+    // After the link to a server broke (`EIBConnectionLost`): lets go of everything that belonged
+    // to the dead attachment (transactions discarded, statements freed) and attaches again with
+    // the same name and parameters. While the server stays away it raises the attach error and
+    // the connection stays lost, to be made again by the next call.
+    void Reconnect();
+    // True from a failed Reconnect until one succeeds.
+    bool Lost() const { return FLost; }
     // Creates the database named by `DatabaseName` (default character set UTF8) and stays connected.
     // Forced writes off trades durability for speed: for scratch databases only.
     void CreateDatabase(bool forcedWrites = true);
@@ -52,9 +60,12 @@ public:
 private:
     QByteArray ParamBuffer(bool creating, bool forcedWrites) const;
     void NotifyClosing();
+    // Ends the attachment without asking anything of a link that may be dead.
+    void Drop() noexcept;
 
     QString FDatabaseName;
     QStringList FParams;
     Firebird::IAttachment* FAttachment = nullptr;
+    bool FLost = false;
     std::vector<TIBDatabaseClient*> FClients;
 };

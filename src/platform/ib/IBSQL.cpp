@@ -321,7 +321,7 @@ const TIBMessageLayout& TIBSQL::OutputLayout()
     return FOutputLayout;
 }
 
-void TIBSQL::DatabaseClosing()
+void TIBSQL::DatabaseClosing() noexcept
 {
     FreeHandle();
     BindDatabase(nullptr);

@@ -76,7 +76,7 @@ public:
     const unsigned char* RowBuffer() const { return reinterpret_cast<const unsigned char*>(FRow.constData()); }
     quint64 RowSerial() const { return FRowSerial; }
 
-    void DatabaseClosing() override;
+    void DatabaseClosing() noexcept override;
     void TransactionEnding() override;
 
 private:

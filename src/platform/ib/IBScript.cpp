@@ -2,6 +2,7 @@
 
 #include "ib/IBSQL.h"
 #include "ib/IBSQLParams.h"
+#include "ib/IBTransactionGuard.h"
 #include "sys/Exceptions.h"
 
 #include <QFile>
@@ -53,15 +54,15 @@ void ExecuteScript(TIBDatabase& database, const QString& script)
     TIBSQL sql;
     sql.SetTransaction(&transaction);
     sql.SetParamCheck(false);
+    // Each statement is committed on its own: DDL must be committed before the next one uses it.
     for (const QString& statement : SplitScript(script)) {
-        transaction.StartTransaction();
+        TIBTransactionGuard unita(transaction);
         try {
             sql.SetSQL({statement});
             sql.ExecQuery();
             sql.FreeHandle();
-            transaction.Commit();
+            unita.Commit();
         } catch (const EIBError& e) {
-            transaction.Rollback();
             throw EIBInterBaseError(e.Message() + QStringLiteral("\nStatement: ") + statement, e.SQLCode(),
                                     e.IBErrorCode());
         }

@@ -26,12 +26,7 @@ TIBTransaction::TIBTransaction(QObject* owner) : QObject(owner) {}
 
 TIBTransaction::~TIBTransaction()
 {
-    try {
-        if (InTransaction())
-            Rollback();
-    } catch (const Exception&) {
-        FTransaction->release();
-    }
+    Discard();
     if (FDatabase)
         FDatabase->RemoveClient(this);
 }
@@ -67,6 +62,20 @@ void TIBTransaction::StartTransaction()
         throw EIBClientError(QStringLiteral("Transaction is already active"));
     if (!FDatabase)
         throw EIBClientError(QStringLiteral("Database not assigned"));
+    // A connection that stays open all day outlives a server restart: a transaction is where its
+    // work begins, so this is where a dead link is noticed and the connection made again.
+    if (FDatabase->Lost())
+        FDatabase->Reconnect();
+    try {
+        Start();
+    } catch (const EIBConnectionLost&) {
+        FDatabase->Reconnect();
+        Start();
+    }
+}
+
+void TIBTransaction::Start()
+{
     IAttachment* attachment = FDatabase->Handle();
     const QByteArray tpb = ParamBuffer();
     fb::Status status;
@@ -128,10 +137,21 @@ void TIBTransaction::RollbackRetaining()
     Finish([](ITransaction* t, fb::Status* s) { t->rollbackRetaining(s); }, true);
 }
 
-void TIBTransaction::DatabaseClosing()
+void TIBTransaction::Discard() noexcept
 {
-    if (InTransaction())
+    if (!InTransaction())
+        return;
+    try {
         Rollback();
+    } catch (const Exception&) {
+        FTransaction->release();
+        FTransaction = nullptr;
+    }
+}
+
+void TIBTransaction::DatabaseClosing() noexcept
+{
+    Discard();
 }
 
 void TIBTransaction::AddClient(TIBTransactionClient* client)

@@ -34,21 +34,28 @@ public:
 
     bool InTransaction() const { return FTransaction != nullptr; }
     bool Active() const { return InTransaction(); }
+    // Starts on the default database; a connection whose link to its server broke is made again
+    // first (TIBDatabase::Reconnect), so work resumes once the server is back.
     void StartTransaction();
     void Commit();
     void Rollback();
     void CommitRetaining();
     void RollbackRetaining();
+    // Ends the transaction without keeping its work, whatever state the link is in: rolled back
+    // when the engine answers, otherwise its handle is dropped and the engine undoes the work
+    // when the attachment goes. Never throws.
+    void Discard() noexcept;
 
     Firebird::ITransaction* Handle() const;
 
     void AddClient(TIBTransactionClient* client);
     void RemoveClient(TIBTransactionClient* client);
 
-    void DatabaseClosing() override;
+    void DatabaseClosing() noexcept override;
 
 private:
     QByteArray ParamBuffer() const;
+    void Start();
     void NotifyEnding();
     template <class End>
     void Finish(End end, bool retaining);

@@ -44,6 +44,9 @@ private:
 };
 
 MORVANE_EXCEPTION(EIBInterBaseError, EIBError)
+// The link to the server broke under the connection (or the server cannot be reached): the
+// attachment is dead and must be made again.
+MORVANE_EXCEPTION(EIBConnectionLost, EIBInterBaseError)
 
 class EIBClientError : public EIBError {
 public:

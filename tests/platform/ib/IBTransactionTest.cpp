@@ -2,6 +2,7 @@
 
 #include "ib/IBScript.h"
 #include "ib/IBSQL.h"
+#include "ib/IBTransactionGuard.h"
 #include "sys/Exceptions.h"
 
 using namespace testsupport;
@@ -19,6 +20,8 @@ protected:
         )"));
     }
     static void TearDownTestSuite() { FDb.reset(); }
+
+    static void Execute(TIBDatabase& database, const QString& text) { ExecuteStatement(database, text); }
 
     static void Execute(TIBTransaction& transaction, const QString& text)
     {
@@ -140,6 +143,47 @@ TEST_F(IBTransactionTest, FailedCommitLeavesTheTransactionToRollBack)
     transaction.StartTransaction();
     EXPECT_GE(CounterIn(transaction), 0);
     transaction.Rollback();
+}
+
+// Whatever ends the guard's scope, only a commit keeps the work, and the transaction is never
+// left active: not after an exception, and not after a commit that the database refuses.
+TEST_F(IBTransactionTest, AGuardKeepsOnlyWhatItCommits)
+{
+    const TRefusedCommit refusal(FDb->Database(), QStringLiteral("EXISTS(SELECT 1 FROM COUNTER WHERE N = -7)"),
+                                 QStringLiteral("commit refused"));
+    enum class TEnd { Commit, ScopeEnd, Exception };
+    struct TCase {
+        const char* Description;
+        int Value;
+        TEnd End;
+        bool Kept;
+    };
+    const std::vector<TCase> cases = {
+        {"committed", 41, TEnd::Commit, true},
+        {"scope left without a commit", 42, TEnd::ScopeEnd, false},
+        {"exception in the scope", 43, TEnd::Exception, false},
+        {"commit refused by the database", -7, TEnd::Commit, false},
+    };
+    TIBTransaction transaction;
+    transaction.SetDefaultDatabase(&FDb->Database());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Description);
+        Execute(FDb->Database(), QStringLiteral("UPDATE COUNTER SET N = 0"));
+        try {
+            TIBTransactionGuard guard(transaction);
+            EXPECT_TRUE(transaction.InTransaction());
+            Execute(transaction, QStringLiteral("UPDATE COUNTER SET N = %1").arg(c.Value));
+            if (c.End == TEnd::Exception)
+                throw Exception(QStringLiteral("failed in the middle"));
+            if (c.End == TEnd::Commit)
+                guard.Commit();
+        } catch (const Exception& e) {
+            EXPECT_TRUE(c.End == TEnd::Exception || e.Message().contains(QStringLiteral("commit refused"))) << e.what();
+        }
+        EXPECT_FALSE(transaction.InTransaction());
+        EXPECT_EQ(QueryValue(FDb->Database(), QStringLiteral("SELECT N FROM COUNTER WHERE ID = 1")).toInt(),
+                  c.Kept ? c.Value : 0);
+    }
 }
 
 TEST_F(IBTransactionTest, ClosingTheDatabaseRollsBackWhatIsOpen)
