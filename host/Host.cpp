@@ -45,7 +45,65 @@ void CreateDatabase(const QString& fileName, const QStringList& scripts,
     }
 }
 
+// The folder of the system's Firebird 3 engine (intl, plugins, messages); its name carries the
+// multiarch triplet on Debian.
+QString EngineFolder()
+{
+    QStringList candidates = QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    candidates << QString();
+    for (const QString& candidate : candidates) {
+        const QString folder = QDir(QStringLiteral("/usr/lib")).filePath(candidate + QStringLiteral("/firebird/3.0"));
+        if (QFile::exists(folder + QStringLiteral("/firebird.msg")))
+            return QDir::cleanPath(folder);
+    }
+    return {};
+}
+
+// Writes `text` into `fileName` unless it holds it already.
+bool WriteIfChanged(const QString& fileName, const QByteArray& text)
+{
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly) && file.readAll() == text)
+        return true;
+    file.close();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
 } // namespace
+
+QString THost::ExecutableFolder()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
+QString THost::ShareEmbeddedDatabases(const QString& folder)
+{
+    const QString engine = EngineFolder();
+    if (engine.isEmpty())
+        return QStringLiteral("Firebird 3 engine folder not found: the embedded databases open in one process only");
+    const QDir configuration(QDir(folder).filePath(QStringLiteral("firebird")));
+    // Every process of the machine keeps the engine's default lock folder, so each file is
+    // coordinated in one place whichever program opens it.
+    const QByteArray conf = "# Written by morvane-host at every start.\n"
+                            "# The embedded engine shares database files with the other processes of this machine.\n"
+                            "ServerMode = SuperClassic\n";
+    bool ready = configuration.mkpath(QStringLiteral(".")) &&
+                 WriteIfChanged(configuration.filePath(QStringLiteral("firebird.conf")), conf);
+    for (const QString& part : {QStringLiteral("intl"), QStringLiteral("plugins"), QStringLiteral("firebird.msg"),
+                                QStringLiteral("plugins.conf"), QStringLiteral("databases.conf"),
+                                QStringLiteral("fbtrace.conf")}) {
+        const QString link = configuration.filePath(part);
+        if (!QFileInfo::exists(link)) { // missing, or left dangling by an upgrade of the engine
+            QFile::remove(link);
+            ready = QFile::link(QDir(engine).filePath(part), link) && ready;
+        }
+    }
+    if (!ready)
+        return QStringLiteral("Cannot prepare %1: the embedded databases open in one process only")
+            .arg(configuration.path());
+    qputenv("FIREBIRD", QFile::encodeName(configuration.path()));
+    return {};
+}
 
 THost::THost(QString folder, qint32 user)
     : FFolder(std::move(folder)), FUser(user), FLibrary(QDir(FFolder).filePath(QStringLiteral("libMorvane.so")))

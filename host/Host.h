@@ -19,6 +19,16 @@ public:
     // Throws std::runtime_error with the message to show.
     void Open(const QString& name);
 
+    // The executable's folder, known before any Qt application exists (as applicationDirPath
+    // finds it).
+    static QString ExecutableFolder();
+
+    // Lets several processes open the same database files with the embedded engine (a clocking
+    // terminal and the office on one machine): a configuration folder "firebird" in `folder` runs
+    // the engine in SuperClassic mode, and FIREBIRD points the client library at it. Call it
+    // before anything touches Firebird. Returns a warning when the engine stays as it was.
+    static QString ShareEmbeddedDatabases(const QString& folder);
+
     // Creates the embedded demo in `folder`: user database, archive and label templates.
     // Returns the lines to print; throws std::runtime_error when it cannot, never overwriting.
     static QStringList InitDemo(const QString& folder);

@@ -99,6 +99,8 @@ int InitDemo(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (const QString warning = THost::ShareEmbeddedDatabases(THost::ExecutableFolder()); !warning.isEmpty())
+        Print(stderr, warning);
     if (CreatesDemo(argc, argv))
         return InitDemo(argc, argv);
     const int signalFd = TerminateSignal();

@@ -135,6 +135,10 @@ TFormLetturaPresenze::TFormLetturaPresenze(QWidget* AOwner, TSessione* ASessione
     if (const QScreen* schermo = QGuiApplication::primaryScreen())
         move(schermo->availableGeometry().center() - rect().center());
 
+    LabelCodiceOperatore->setObjectName(QStringLiteral("LabelCodiceOperatore"));
+    EditBarcode->setObjectName(QStringLiteral("EditBarcode"));
+    TextMessaggio->setObjectName(QStringLiteral("TextMessaggio"));
+    ButtonChiudi->setObjectName(QStringLiteral("ButtonChiudi"));
     LabelCodiceOperatore->setGeometry(8, 12, 120, 21);
     EditBarcode->setGeometry(130, 8, 262, 25);
     TextMessaggio->setGeometry(8, 48, 384, 177);

@@ -163,4 +163,81 @@ TEST_F(HostTest, OpenFailuresEndWithAMessage)
     }
 }
 
+// A terminal of the host as its own process, fed badges on its standard input.
+class TTerminale {
+public:
+    TTerminale(const QString& cartella, const QProcessEnvironment& ambiente)
+    {
+        FProcesso.setProcessEnvironment(ambiente);
+        FProcesso.start(QDir(cartella).filePath(QStringLiteral("terminal-driver")), {});
+    }
+
+    // The next line the terminal printed; empty when none came in time.
+    QString Riga()
+    {
+        const QDeadlineTimer scadenza(KAttesa);
+        while (!FProcesso.canReadLine() && !scadenza.hasExpired() && FProcesso.waitForReadyRead(int(scadenza.remainingTime())))
+            ;
+        return QString::fromUtf8(FProcesso.readLine()).trimmed();
+    }
+
+    void Leggi(const QString& badge) { FProcesso.write((badge + QLatin1Char('\n')).toUtf8()); }
+
+    // Closes the input and waits for the end; the exit code.
+    int Chiudi()
+    {
+        FProcesso.closeWriteChannel();
+        EXPECT_TRUE(FProcesso.waitForFinished(KAttesa));
+        return FProcesso.exitCode();
+    }
+
+    QString Errori() { return QString::fromUtf8(FProcesso.readAllStandardError()); }
+
+private:
+    QProcess FProcesso;
+};
+
+// A terminal and the office on one machine: two host processes on the embedded demo, both
+// scanning, one after the other and in the same moment. Each sees what the other stored, the
+// day keeps one report per employee, and every scan is logged with the message shown.
+TEST_F(HostTest, TwoHostProcessesScanOnOneEmbeddedDemo)
+{
+    ASSERT_NO_FATAL_FAILURE(CreaDemo());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MORVANE_TERMINAL_DRIVER), Percorso(QStringLiteral("terminal-driver"))));
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    TTerminale primo(FCartella.path(), ambiente), secondo(FCartella.path(), ambiente);
+    ASSERT_EQ(primo.Riga(), QStringLiteral("READY")) << primo.Errori().toStdString();
+    ASSERT_EQ(secondo.Riga(), QStringLiteral("READY")) << secondo.Errori().toStdString();
+
+    QStringList mostrati; // in the order of the scans
+    primo.Leggi(QStringLiteral("M00001"));
+    mostrati << primo.Riga();
+    secondo.Leggi(QStringLiteral("M00001"));
+    mostrati << secondo.Riga();
+    primo.Leggi(QStringLiteral("M00002")); // the same badge on both in the same moment
+    secondo.Leggi(QStringLiteral("M00002"));
+    const QString primoInsieme = primo.Riga();
+    const QString secondoInsieme = secondo.Riga();
+    EXPECT_EQ(primo.Chiudi(), 0) << primo.Errori().toStdString();
+    EXPECT_EQ(secondo.Chiudi(), 0) << secondo.Errori().toStdString();
+
+    for (const QString& messaggio : mostrati + QStringList{primoInsieme, secondoInsieme})
+        EXPECT_FALSE(messaggio.isEmpty() || messaggio.startsWith(QStringLiteral("BOX:"))) << messaggio.toStdString();
+    const auto inizio = [](const QString& m) { return m.startsWith(QStringLiteral("Buon lavoro")); };
+    EXPECT_FALSE(inizio(mostrati[0]) && inizio(mostrati[1])) << "the second terminal did not see the first one's report";
+    EXPECT_FALSE(inizio(primoInsieme) && inizio(secondoInsieme)) << "two starts of one shift";
+
+    // Both have ended: the demo's archive is free for this process.
+    const std::unique_ptr<TIBDatabase> archivio = Connect(Percorso(QStringLiteral("dati/archivio.fdb")));
+    EXPECT_EQ(QueryValue(*archivio, QStringLiteral("SELECT COUNT(*) FROM M_LOGLETTURE WHERE OPERATORE = 1")), 2);
+    EXPECT_EQ(QueryValue(*archivio, QStringLiteral("SELECT COUNT(*) FROM M_LOGLETTURE WHERE OPERATORE = 2")), 2);
+    EXPECT_EQ(QueryValue(*archivio, QStringLiteral("SELECT LIST(REPLACE(MESSAGGIO, ASCII_CHAR(13), '|'), '~') FROM "
+                                                   "(SELECT MESSAGGIO FROM M_LOGLETTURE WHERE OPERATORE = 1 ORDER BY ID)")),
+              mostrati.join(QLatin1Char('~')));
+    EXPECT_LE(QueryValue(*archivio, QStringLiteral("SELECT MAX(N) FROM (SELECT COUNT(*) AS N FROM M_RAPPORTINI "
+                                                   "GROUP BY DATA, SEDE, CODICE_DIPENDENTE)")).toInt(),
+              1);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace testsupport {
 
@@ -27,10 +28,49 @@ QString TestServerAddress()
     return QString::fromUtf8(file.readAll()).trimmed();
 }
 
-QString ConnectionString(const QString& fileName)
+QString ConnectionString(const QString& fileName, const QString& server)
 {
-    const QString server = TestServerAddress();
     return server.isEmpty() ? fileName : server + QLatin1Char(':') + fileName;
+}
+
+TFirebirdServer::TFirebirdServer() : FFolder(QDir::temp().filePath(QStringLiteral("morvane-fbserver-XXXXXX")))
+{
+    if (!FFolder.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    Run({QStringLiteral("start"), FFolder.path()});
+    QFile file(QDir(FFolder.path()).filePath(QStringLiteral("address")));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the server did not leave its address in " + FFolder.path().toStdString());
+    FAddress = QString::fromUtf8(file.readAll()).trimmed();
+}
+
+TFirebirdServer::~TFirebirdServer()
+{
+    try {
+        Stop();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+}
+
+void TFirebirdServer::Stop()
+{
+    Run({QStringLiteral("stop"), FFolder.path()});
+}
+
+void TFirebirdServer::Start()
+{
+    Run({QStringLiteral("start"), FFolder.path(), FAddress.section(QLatin1Char('/'), 1)});
+}
+
+void TFirebirdServer::Run(const QStringList& arguments) const
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(SourcePath(QStringLiteral("tests/support/firebird-server")), arguments);
+    if (!script.waitForFinished(60000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
+        throw std::runtime_error("firebird-server " + arguments.join(' ').toStdString() + ": " +
+                                 script.readAll().toStdString());
 }
 
 std::unique_ptr<TIBDatabase> Connect(const QString& connectionString)
@@ -100,8 +140,9 @@ void OpenToServer(const QString& folder)
 
 } // namespace
 
-TTestDatabase::TTestDatabase(const QString& name, const QStringList& scripts, const QString& subfolder)
-    : FFolder(QDir::temp().filePath(QStringLiteral("morvane-test-XXXXXX")))
+TTestDatabase::TTestDatabase(const QString& name, const QStringList& scripts, const QString& subfolder,
+                             const QString& server)
+    : FFolder(QDir::temp().filePath(QStringLiteral("morvane-test-XXXXXX"))), FServer(server)
 {
     if (!FFolder.isValid())
         throw std::runtime_error("cannot create a temporary folder");
@@ -114,7 +155,7 @@ TTestDatabase::TTestDatabase(const QString& name, const QStringList& scripts, co
         OpenToServer(folder.path());
     }
     FFileName = folder.filePath(name + QStringLiteral(".fdb"));
-    FConnectionString = testsupport::ConnectionString(FFileName);
+    FConnectionString = testsupport::ConnectionString(FFileName, FServer);
     FDatabase = std::make_unique<TIBDatabase>();
     FDatabase->SetDatabaseName(FConnectionString);
     FDatabase->Params() = ParametriLoginAmministratore();
@@ -136,14 +177,13 @@ TTestDatabase::~TTestDatabase()
 
 void TTestDatabase::WriteConnectionFile() const
 {
-    const QString server = TestServerAddress();
-    if (server.isEmpty())
+    if (FServer.isEmpty())
         return;
     QFile file(QFileInfo(FFileName).dir().filePath(QStringLiteral("dati.ini")));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write " + file.fileName().toStdString());
     // Firebird takes a full path where an alias goes.
-    file.write(QStringLiteral("[CONFIG]\nNome Server=%1\nAlias=%2\n").arg(server, FFileName).toUtf8());
+    file.write(QStringLiteral("[CONFIG]\nNome Server=%1\nAlias=%2\n").arg(FServer, FFileName).toUtf8());
 }
 
 void DatabaseSuite::SetUpTestSuite()

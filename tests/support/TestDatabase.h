@@ -19,8 +19,29 @@ QString SourcePath(const QString& relative);
 // server script left it. Empty for the embedded engine.
 QString TestServerAddress();
 
-// How a connection reaches a database file: through the test server when there is one.
-QString ConnectionString(const QString& fileName);
+// How a connection reaches a database file: through `server` ("127.0.0.1/PORT"), by default the
+// test server when there is one, or embedded when it is empty.
+QString ConnectionString(const QString& fileName, const QString& server = TestServerAddress());
+
+// A private Firebird server of one test (the script tests/support/firebird-server), which the
+// test can stop and start again on the same address while connections to it are open.
+class TFirebirdServer {
+public:
+    TFirebirdServer();  // started
+    ~TFirebirdServer(); // stopped
+    TFirebirdServer(const TFirebirdServer&) = delete;
+    TFirebirdServer& operator=(const TFirebirdServer&) = delete;
+
+    const QString& Address() const { return FAddress; }
+    void Stop();
+    void Start(); // again, on the address it had
+
+private:
+    void Run(const QStringList& arguments) const;
+
+    QTemporaryDir FFolder;
+    QString FAddress;
+};
 
 // A connected database object with the system's login.
 std::unique_ptr<TIBDatabase> Connect(const QString& connectionString);
@@ -47,10 +68,12 @@ private:
 };
 
 // A fresh database in a temporary folder (or in `subfolder` of it), made from schema scripts;
-// dropped at the end. Forced writes are off: these databases are scratch.
+// dropped at the end. Forced writes are off: these databases are scratch. It is reached through
+// `server` ("127.0.0.1/PORT"), by default the test server when there is one, or embedded.
 class TTestDatabase {
 public:
-    explicit TTestDatabase(const QString& name, const QStringList& scripts = {}, const QString& subfolder = {});
+    explicit TTestDatabase(const QString& name, const QStringList& scripts = {}, const QString& subfolder = {},
+                           const QString& server = TestServerAddress());
     ~TTestDatabase();
     TTestDatabase(const TTestDatabase&) = delete;
     TTestDatabase& operator=(const TTestDatabase&) = delete;
@@ -67,6 +90,7 @@ public:
 
 private:
     QTemporaryDir FFolder;
+    QString FServer;
     QString FFileName;
     QString FConnectionString;
     std::unique_ptr<TIBDatabase> FDatabase;
