@@ -1,7 +1,9 @@
 // Scans per second through the clocking window (badges typed into the window, alternating lunch
 // starts and ends over many operators) against the floor: the same statements run directly on
 // the Firebird OO API, prepared once, one transaction per scan. Forced writes on, as in
-// production. Also the resident memory of the window after 100 and after 10,000 scans.
+// production. Then the same scans on an archive with a million reports, nine years of closed
+// reports of every scanned operator, against the empty archive: a scan must cost the same after
+// years of history. Also the resident memory of the window after 100 and after 10,000 scans.
 
 #include "clocking/View.LetturaPresenze.h"
 #include "config/LoginAmministratore.h"
@@ -29,6 +31,10 @@ using namespace Firebird;
 namespace {
 
 constexpr int KOperatori = 250;
+// The history of the large archive: operators (those scanned and more) and days of closed reports,
+// the nine years and more up to the day before the first scan: a million reports.
+constexpr int KOperatoriStorico = 300;
+constexpr int KGiorniStorico = 3334;
 
 QString Sorgente(const QString& file)
 {
@@ -95,8 +101,8 @@ public:
     {
         FTra = FAtt->startTransaction(&FSt, 0, nullptr);
         FOperatore = Prepara("SELECT * FROM M_OPERATOR WHERE CODICE=?");
-        FCiclo = Prepara("SELECT * FROM M_RAPPORTINI WHERE SEDE=? AND CODICE_DIPENDENTE=? AND ((INIZIO_PRANZO IS NOT NULL "
-                         "AND FINE_PRANZO IS NULL) OR (INIZIO_CENA IS NOT NULL AND FINE_CENA IS NULL)) ORDER BY DATA DESC");
+        FCiclo = Prepara("SELECT * FROM M_RAPPORTINI WHERE SEDE=? AND IIF((INIZIO_PRANZO IS NOT NULL AND FINE_PRANZO IS NULL) "
+                         "OR (INIZIO_CENA IS NOT NULL AND FINE_CENA IS NULL), CODICE_DIPENDENTE, NULL)=? ORDER BY DATA DESC");
         FGiorno = Prepara("SELECT * FROM M_RAPPORTINI WHERE DATA=? AND SEDE=? AND CODICE_DIPENDENTE=?");
         FId = Prepara("SELECT GEN_ID(M_RAPPORTINI_COUNTER,1) FROM RDB$DATABASE");
         FIdLog = Prepara("SELECT GEN_ID(M_LOGLETTURE_COUNTER,1) FROM RDB$DATABASE");
@@ -254,6 +260,29 @@ private:
     int FN = 0;
 };
 
+// Nine years of closed reports of every operator, a million rows, written by the engine itself.
+void Storico(TIBDatabase& db)
+{
+    TIBTransaction transazione;
+    transazione.SetDefaultDatabase(&db);
+    TIBSQL sql;
+    sql.SetTransaction(&transazione);
+    sql.SetParamCheck(false);
+    sql.SetSQL({QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D INTEGER = 0; DECLARE E INTEGER; BEGIN "
+        "WHILE (D < %1) DO BEGIN E = 1; WHILE (E <= %2) DO BEGIN I = I + 1; "
+        "INSERT INTO M_RAPPORTINI (ID, DATA, SEDE, CODICE_DIPENDENTE, DIPENDENTE, INIZIO_PRANZO, FINE_PRANZO, "
+        "INIZIO_CENA, FINE_CENA, MANSIONE) VALUES (:I, DATE '%3' + :D, 'A', :E, 'Op' || :E, '11:30', "
+        "'15:00', '19:00', '23:00', 'Cuoco'); E = E + 1; END D = D + 1; END "
+        "I = GEN_ID(M_RAPPORTINI_COUNTER, :I); END")
+                    .arg(KGiorniStorico)
+                    .arg(KOperatoriStorico)
+                    .arg(ToQDate(Momento(0)).addDays(-KGiorniStorico).toString(Qt::ISODate))});
+    transazione.StartTransaction();
+    sql.ExecQuery();
+    transazione.Commit();
+}
+
 QString Impostazioni()
 {
     return QStringLiteral("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (1, 'SedeCorrente', 'A');"
@@ -275,15 +304,23 @@ int main(int argc, char** argv)
     // with a small cache, which stops growing early, so that memory shows the module's own.
     const QString veloce = dir.filePath(QStringLiteral("veloce.fdb"));
     const QString memoria = dir.filePath(QStringLiteral("memoria.fdb"));
+    const QString storico = dir.filePath(QStringLiteral("storico.fdb"));
     {
         auto utenti = Crea(dir.filePath(QStringLiteral("user/user.fdb")), {QStringLiteral("db/user.sql")});
         ExecuteScript(*utenti, QStringLiteral("INSERT INTO UTENTI VALUES (1, 'Bench', 'B', 'x');"
                                               "INSERT INTO UTENTI VALUES (2, 'Memoria', 'B', 'x');"
+                                              "INSERT INTO UTENTI VALUES (3, 'Storico', 'B', 'x');"
                                               "INSERT INTO TABSARVEL VALUES (1, 'B', 'Archivio', '%1');"
-                                              "INSERT INTO TABSARVEL VALUES (2, 'B', 'Archivio', '%2');")
-                                   .arg(veloce, memoria));
+                                              "INSERT INTO TABSARVEL VALUES (2, 'B', 'Archivio', '%2');"
+                                              "INSERT INTO TABSARVEL VALUES (3, 'B', 'Archivio', '%3');")
+                                   .arg(veloce, memoria, storico));
         ExecuteScript(*Crea(veloce, {QStringLiteral("db/archive.sql")}), Impostazioni());
         ExecuteScript(*Crea(memoria, {QStringLiteral("db/archive.sql")}, 256), Impostazioni());
+        auto grande = Crea(storico, {QStringLiteral("db/archive.sql")});
+        ExecuteScript(*grande, Impostazioni());
+        const double generazione = Secondi([&] { Storico(*grande); });
+        std::printf("large archive: %d reports of %d operators over %d days, written in %.1f s\n",
+                    KGiorniStorico * KOperatoriStorico, KOperatoriStorico, KGiorniStorico, generazione);
     }
     SetExecutableDirectory(dir.path());
     DataModuleMorvane = new TDataModuleMorvane;
@@ -291,12 +328,13 @@ int main(int argc, char** argv)
     // The floor works on an archive of its own with the same operators, scan for scan.
     auto pavimentoDb = Crea(dir.filePath(QStringLiteral("pavimento.fdb")), {QStringLiteral("db/archive.sql")});
     ExecuteScript(*pavimentoDb, Operatori());
-    double finestraSec = 0, pavimentoSec = 0;
-    std::vector<double> rapporti;
+    double finestraSec = 0, pavimentoSec = 0, storicoSec = 0;
+    std::vector<double> rapporti, rapportiStorico;
     constexpr int KGiri = 25;
     constexpr int KPerGiro = 80;
     {
         TTerminale terminale(1);
+        TTerminale conStorico(3);
         TPavimento pavimento(*pavimentoDb);
         int m = 0;
         const auto sulPavimento = [&](int quante) {
@@ -304,17 +342,22 @@ int main(int argc, char** argv)
                 pavimento.Scansione(Operatore(m), Momento(m), (m / KOperatori) % 2 == 0);
         };
         terminale.Scansiona(100);
+        conStorico.Scansiona(100);
         sulPavimento(100);
-        // Short alternating rounds, so that both meet the disk in the same moods; the median of
-        // the rounds' ratios resists the disk's bad moments.
+        // Short alternating rounds, so that all three meet the disk in the same moods; the median
+        // of the rounds' ratios resists the disk's bad moments.
         for (int giro = 0; giro < KGiri; ++giro) {
             const double f = Secondi([&] { terminale.Scansiona(KPerGiro); });
+            const double s = Secondi([&] { conStorico.Scansiona(KPerGiro); });
             const double p = Secondi([&] { sulPavimento(KPerGiro); });
             finestraSec += f;
+            storicoSec += s;
             pavimentoSec += p;
             rapporti.push_back(f / p);
+            rapportiStorico.push_back(s / f);
         }
         std::sort(rapporti.begin(), rapporti.end());
+        std::sort(rapportiStorico.begin(), rapportiStorico.end());
     }
 
     TTerminale terminale(2);
@@ -330,6 +373,9 @@ int main(int argc, char** argv)
                 "median ratio of %d rounds %.2fx (goal <= 1.25x)\n",
                 KMisura / finestraSec, finestraSec * 1000 / KMisura, KMisura / pavimentoSec, pavimentoSec * 1000 / KMisura,
                 KGiri, rapporti[rapporti.size() / 2]);
+    std::printf("scans on the archive with a million reports: %.2f ms each; on the empty archive: %.2f ms each; "
+                "median ratio of %d rounds %.2fx (goal <= 1.15x)\n",
+                storicoSec * 1000 / KMisura, finestraSec * 1000 / KMisura, KGiri, rapportiStorico[rapportiStorico.size() / 2]);
     std::printf("resident memory of a terminal (engine page cache of 256 pages): %ld KiB after 100 scans, %ld KiB after "
                 "5,000, %ld KiB after 10,000 (%+ld KiB from 100)\n",
                 rss100, rss5000, rss10000, rss10000 - rss100);

@@ -123,8 +123,18 @@ CREATE TABLE M_RAPPORTINI (
   CONSTRAINT UQ_M_RAPPORTINI_GIORNO UNIQUE (DATA, SEDE, CODICE_DIPENDENTE)
 );
 
--- The open-cycle lookup of every scan: one employee at one site, latest day first.
-CREATE INDEX IX_M_RAPPORTINI_CICLO ON M_RAPPORTINI (SEDE, CODICE_DIPENDENTE, DATA);
+-- The open-cycle lookup of every scan must cost the same after years of history: this index
+-- holds the employee's code for the reports with a shift started and not ended, and NULL for
+-- all the others, so the lookup reads only the employee's open reports. The lookup repeats the
+-- expression exactly (Control.IBDAORapportini.cpp); the engine uses the index only then.
+CREATE INDEX IX_M_RAPPORTINI_APERTI ON M_RAPPORTINI COMPUTED BY (
+  IIF(
+    (INIZIO_PRANZO IS NOT NULL AND FINE_PRANZO IS NULL)
+    OR
+    (INIZIO_CENA IS NOT NULL AND FINE_CENA IS NULL),
+    CODICE_DIPENDENTE, NULL
+  )
+);
 
 CREATE SEQUENCE M_RAPPORTINI_COUNTER;
 

@@ -23,6 +23,10 @@ const QStringList KSelectGiorno{"SELECT",
                                 "  AND",
                                 "  CODICE_DIPENDENTE=:CODICE_DIPENDENTE"};
 
+// The employee's open reports at the site, latest day first. The condition on the employee is
+// written as the expression of the index IX_M_RAPPORTINI_APERTI, so that the lookup reads only
+// the open reports, however long the history: IIF(open, CODICE_DIPENDENTE, NULL) equals the code
+// exactly when the report is open and is the employee's, since the open test is never unknown.
 const QStringList KSelectCicloAperto{"SELECT",
                                      "  *",
                                      "FROM",
@@ -30,13 +34,12 @@ const QStringList KSelectCicloAperto{"SELECT",
                                      "WHERE",
                                      "  SEDE=:SEDE",
                                      "  AND",
-                                     "  CODICE_DIPENDENTE=:CODICE_DIPENDENTE",
-                                     "  AND",
-                                     "  (",
+                                     "  IIF(",
                                      "    (INIZIO_PRANZO IS NOT NULL AND FINE_PRANZO IS NULL)",
                                      "    OR",
-                                     "    (INIZIO_CENA IS NOT NULL AND FINE_CENA IS NULL)",
-                                     "  )",
+                                     "    (INIZIO_CENA IS NOT NULL AND FINE_CENA IS NULL),",
+                                     "    CODICE_DIPENDENTE, NULL",
+                                     "  )=:CODICE_DIPENDENTE",
                                      "ORDER BY",
                                      "  DATA DESC"};
 

@@ -16,6 +16,24 @@ namespace {
 
 class RapportiniTest : public DAOTest {
 protected:
+    // Closed reports of `Dipendente` at both sites on `Giorni` days from `Dal`, and an open lunch of
+    // another employee on each of those days at site A: the history a lookup must see past.
+    void Storia(qint32 Dipendente, const char* Dal, int Giorni)
+    {
+        const QString giorni = QStringLiteral("WITH RECURSIVE N AS (SELECT 0 AS I FROM RDB$DATABASE UNION ALL "
+                                              "SELECT I + 1 FROM N WHERE I < %1) ").arg(Giorni - 1);
+        for (const char* sede : {"A", "B"})
+            Esegui(QStringLiteral("INSERT INTO M_RAPPORTINI (ID, DATA, SEDE, CODICE_DIPENDENTE, INIZIO_PRANZO, "
+                                       "FINE_PRANZO, INIZIO_CENA, FINE_CENA) %1 SELECT GEN_ID(M_RAPPORTINI_COUNTER, 1), "
+                                       "DATE '%2' + I, '%3', %4, '11:30', '15:00', '19:00', '23:00' FROM N")
+                            .arg(giorni, QLatin1String(Dal), QLatin1String(sede))
+                            .arg(Dipendente));
+        Esegui(QStringLiteral("INSERT INTO M_RAPPORTINI (ID, DATA, SEDE, CODICE_DIPENDENTE, INIZIO_PRANZO) %1 "
+                                   "SELECT GEN_ID(M_RAPPORTINI_COUNTER, 1), DATE '%2' + I, 'A', %3, '11:30' FROM N")
+                        .arg(giorni, QLatin1String(Dal))
+                        .arg(Dipendente + 10000));
+    }
+
     TIBDAORapportini& FDAO = Crea<TIBDAORapportini>();
 };
 
@@ -119,6 +137,9 @@ TEST_F(RapportiniTest, ReportOfADaySiteAndEmployee)
 }
 
 // An open cycle: a shift with a start and no end, at the site asked for; the latest day wins.
+// Each case runs on a bare table and again among years of closed reports of the same employee
+// (before and after the open ones) and open reports of others: the same report comes back, and
+// the lookup reads only the employee's open reports, however long the history.
 TEST_F(RapportiniTest, LastOpenCycle)
 {
     struct TRiga {
@@ -147,21 +168,33 @@ TEST_F(RapportiniTest, LastOpenCycle)
         {"open at another site only", {{5, A, {"11:30", "", "", ""}}}, B, 0},
         {"other sites ignored", {{3, B, {"11:30", "", "", ""}}, {5, A, {"11:30", "", "", ""}}}, B, 3},
     };
-    qint32 dipendente = 100; // one per case, so that the cases do not meet
-    for (const TCaso& c : casi) {
-        SCOPED_TRACE(c.Descrizione);
-        ++dipendente;
-        TDatiRapportini atteso = Rapportino(1, QChar('Z'), 99);
-        const TDatiRapportini nessuno = atteso;
-        for (const TRiga& riga : c.Righe) {
-            TDatiRapportini r = Rapportino(riga.Giorno, riga.Sede, dipendente, riga.Turni);
-            FDAO.Salva(r);
-            if (riga.Giorno == c.Giorno && riga.Sede == c.Sede)
-                atteso = r;
+    const QString letture = QStringLiteral(
+        "SELECT R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS FROM MON$ATTACHMENTS A "
+        "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+    qint32 dipendente = 100; // one per case and history, so that they do not meet
+    for (const bool conStoria : {false, true}) {
+        for (const TCaso& c : casi) {
+            SCOPED_TRACE(std::string(c.Descrizione) + (conStoria ? ", among a long history" : ""));
+            ++dipendente;
+            if (conStoria) {
+                Storia(dipendente, "2023-01-01", 1000);
+                Storia(dipendente, "2026-04-01", 200);
+            }
+            TDatiRapportini atteso = Rapportino(1, QChar('Z'), 99);
+            const TDatiRapportini nessuno = atteso;
+            for (const TRiga& riga : c.Righe) {
+                TDatiRapportini r = Rapportino(riga.Giorno, riga.Sede, dipendente, riga.Turni);
+                FDAO.Salva(r);
+                if (riga.Giorno == c.Giorno && riga.Sede == c.Sede)
+                    atteso = r;
+            }
+            TDatiRapportini letto = nessuno;
+            const qint64 prima = testsupport::QueryValue(Archive().Database(), letture).toLongLong();
+            EXPECT_EQ(FDAO.TrovaUltimoCicloAperto(dipendente, c.Sede, letto), c.Giorno != 0);
+            const qint64 lette = testsupport::QueryValue(Archive().Database(), letture).toLongLong() - prima;
+            EXPECT_EQ(Campi(letto), Campi(atteso));
+            EXPECT_LT(lette, 30) << "records read by the lookup";
         }
-        TDatiRapportini letto = nessuno;
-        EXPECT_EQ(FDAO.TrovaUltimoCicloAperto(dipendente, c.Sede, letto), c.Giorno != 0);
-        EXPECT_EQ(Campi(letto), Campi(atteso));
     }
 }
 
