@@ -51,13 +51,13 @@ bool Prima(TDateTime A, TDateTime B)
     return MillisecondiDelGiorno(A) < MillisecondiDelGiorno(B);
 }
 
-// A setting that must hold a time of day.
+// A setting that must hold a time of day, stored as "hh:nn" whatever the locale.
 TDateTime OrarioImpostato(const QString& ATesto, const char* AMancante, const char* ANonValido)
 {
     if (ATesto.isEmpty())
         throw Exception(QString::fromUtf8(AMancante));
     TDateTime orario = 0;
-    if (!TryStrToTime(ATesto, orario))
+    if (!TryStrToTime(ATesto, orario, StorageFormatSettings))
         throw Exception(QString::fromUtf8(ANonValido));
     return orario;
 }
@@ -324,12 +324,12 @@ void TFormLetturaPresenze::InizioTurno(TScansione& AScansione, const QString& AN
                 {ANome});
     const bool esiste =
         DAORapportini().Carica(AScansione.GetData(), FSedeCorrente, AScansione.FDatiOperator.Codice(), rapportino);
-    const QString& fine = APranzo ? rapportino.Fine_Pranzo() : rapportino.Fine_Cena();
-    if (esiste && !fine.isEmpty()) {
-        CheckScansioneDoppia(StrToTime(fine), ora, ANome);
+    if (esiste && !(APranzo ? rapportino.Fine_Pranzo() : rapportino.Fine_Cena()).isEmpty()) {
+        const TDateTime fine = APranzo ? rapportino.GetFinePranzo() : rapportino.GetFineCena();
+        CheckScansioneDoppia(fine, ora, ANome);
         Rifiuta(APranzo ? QStringLiteral("%s hai già un ciclo pranzo terminato alle %s: impossibile procedere")
                         : QStringLiteral("%s hai già un ciclo cena terminato alle %s: impossibile procedere"),
-                {ANome, Ora(StrToTime(fine))});
+                {ANome, Ora(fine)});
     }
     if (!esiste)
         AScansione.InizializzaRapportino(FSedeCorrente);

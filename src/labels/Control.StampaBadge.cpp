@@ -21,10 +21,9 @@ TStampaBadge::TEtichetta::TEtichetta(const QString& ABinDir) : FReport(ABinDir, 
 
 QString TStampaBadge::TEtichetta::GetScript() const
 {
-    return QString(FReport.Report())
-        .replace(QStringLiteral("<BARCODE>"), FBarcode)
-        .replace(QStringLiteral("<NOME>"), FNome)
-        .replace(QStringLiteral("<COGNOME>"), FCognome);
+    return FReport.Compila({{QStringLiteral("<BARCODE>"), FBarcode},
+                            {QStringLiteral("<NOME>"), FNome},
+                            {QStringLiteral("<COGNOME>"), FCognome}});
 }
 
 TStampaBadge::TStampaBadge(QObject* AOwner, TSessione* ASessione)

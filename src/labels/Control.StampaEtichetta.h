@@ -3,8 +3,13 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TSessione;
+
+// The placeholders of a template, each with the text that replaces it.
+using TSegnaposti = std::vector<std::pair<QString, QString>>;
 
 // What the badge and the cycle receipt printers share: the label printer of the settings, its
 // check, the template file of the "report" folder under the program folder, and the raw job.
@@ -22,7 +27,10 @@ protected:
     public:
         TModello(QString ABinDir, QString AFile);
         void Check();
-        const QString& Report() const { return FReport; }
+        // The template with its placeholders replaced in one reading, so that a value is never
+        // taken for a placeholder. In a ZPL template a value prints as the text it is, never as
+        // printer commands.
+        QString Compila(const TSegnaposti& AValori) const;
 
     private:
         QString FBinDir;

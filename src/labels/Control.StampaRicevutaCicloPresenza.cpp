@@ -11,12 +11,11 @@ TStampaRicevutaCicloPresenza::TEtichetta::TEtichetta(const QString& ABinDir)
 QString TStampaRicevutaCicloPresenza::TEtichetta::GetScript() const
 {
     const QString formato = QStringLiteral("dd/mm/yyyy hh:nn");
-    return QString(FReport.Report())
-        .replace(QStringLiteral("<COGNOME>"), FCognome)
-        .replace(QStringLiteral("<NOME>"), FNome)
-        .replace(QStringLiteral("<INIZIO>"), FormatDateTime(formato, FInizio))
-        .replace(QStringLiteral("<FINE>"), FormatDateTime(formato, FFine))
-        .replace(QStringLiteral("<TOT_MINUTI>"), QString::number(FTotMinuti));
+    return FReport.Compila({{QStringLiteral("<COGNOME>"), FCognome},
+                            {QStringLiteral("<NOME>"), FNome},
+                            {QStringLiteral("<INIZIO>"), FormatDateTime(formato, FInizio)},
+                            {QStringLiteral("<FINE>"), FormatDateTime(formato, FFine)},
+                            {QStringLiteral("<TOT_MINUTI>"), QString::number(FTotMinuti)}});
 }
 
 TStampaRicevutaCicloPresenza::TStampaRicevutaCicloPresenza(QObject* AOwner, TSessione* ASessione)

@@ -8,8 +8,8 @@
 
 namespace {
 
-// A shift's pair of texts as times; false when neither is recorded. `ATurno` ("pranzo" or "cena")
-// completes the messages.
+// A shift's pair of stored texts as times; false when neither is recorded. `ATurno` ("pranzo" or
+// "cena") completes the messages.
 bool LeggiOrario(const QString& AInizio, const QString& AFine, const QString& ATurno, TDateTime& AOraInizio,
                  TDateTime& AOraFine)
 {
@@ -17,9 +17,9 @@ bool LeggiOrario(const QString& AInizio, const QString& AFine, const QString& AT
         return false;
     if (AInizio.isEmpty() || AFine.isEmpty())
         throw Exception(Format(QStringLiteral("Orario %s incompleto"), {ATurno}));
-    if (!TryStrToTime(AInizio, AOraInizio))
+    if (!TryStrToTime(AInizio, AOraInizio, StorageFormatSettings))
         throw Exception(Format(QStringLiteral("Ora inizio %s non valida"), {ATurno}));
-    if (!TryStrToTime(AFine, AOraFine))
+    if (!TryStrToTime(AFine, AOraFine, StorageFormatSettings))
         throw Exception(Format(QStringLiteral("Ora fine %s non valida"), {ATurno}));
     return true;
 }
@@ -57,9 +57,15 @@ bool OrarioCenaValido(TDateTime AInizio, TDateTime AFine)
     return IsMattina(AFine) && Dopo(AFine, AInizio);
 }
 
+// Shift times are stored in the same form whatever the locale of the terminal.
 QString TestoOrario(TDateTime AValore)
 {
-    return FormatDateTime(QStringLiteral("hh:nn"), AValore);
+    return FormatDateTime(QStringLiteral("hh:nn"), AValore, StorageFormatSettings);
+}
+
+TDateTime Orario(const QString& ATesto)
+{
+    return StrToTime(ATesto, StorageFormatSettings);
 }
 
 } // namespace
@@ -97,7 +103,7 @@ void TDatiRapportini::AssignTo(TDati& ADati) const
 
 TDateTime TDatiRapportini::GetInizioPranzo() const
 {
-    return StrToTime(FInizio_Pranzo);
+    return Orario(FInizio_Pranzo);
 }
 
 void TDatiRapportini::SetInizioPranzo(TDateTime AValore)
@@ -107,7 +113,7 @@ void TDatiRapportini::SetInizioPranzo(TDateTime AValore)
 
 TDateTime TDatiRapportini::GetFinePranzo() const
 {
-    return StrToTime(FFine_Pranzo);
+    return Orario(FFine_Pranzo);
 }
 
 void TDatiRapportini::SetFinePranzo(TDateTime AValore)
@@ -117,7 +123,7 @@ void TDatiRapportini::SetFinePranzo(TDateTime AValore)
 
 TDateTime TDatiRapportini::GetInizioCena() const
 {
-    return StrToTime(FInizio_Cena);
+    return Orario(FInizio_Cena);
 }
 
 void TDatiRapportini::SetInizioCena(TDateTime AValore)
@@ -127,7 +133,7 @@ void TDatiRapportini::SetInizioCena(TDateTime AValore)
 
 TDateTime TDatiRapportini::GetFineCena() const
 {
-    return StrToTime(FFine_Cena);
+    return Orario(FFine_Cena);
 }
 
 void TDatiRapportini::SetFineCena(TDateTime AValore)

@@ -40,7 +40,8 @@ public:
     void SetSede(const QString& AValore) { FSede = CodiceDaTesto(AValore); }
 
     // The shift texts as times of day; an empty or malformed text raises EConvertError. The
-    // setters store "hh:nn", dropping the seconds.
+    // setters store "hh:nn", dropping the seconds. The texts have a `:` whatever the locale
+    // (StorageFormatSettings).
     TDateTime GetInizioPranzo() const;
     void SetInizioPranzo(TDateTime AValore);
     TDateTime GetFinePranzo() const;

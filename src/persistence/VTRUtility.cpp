@@ -2,6 +2,7 @@
 
 #include "sys/Convert.h"
 #include "sys/Exceptions.h"
+#include "sys/FormatDateTime.h"
 
 namespace {
 
@@ -20,7 +21,10 @@ QString ParseOrario(const QString& Testo)
     if (Testo.isEmpty())
         return {};
     QString ore, minuti;
-    const qsizetype separatore = Testo.indexOf(QLatin1Char(':'));
+    // The stored form's separator, or the one of the user's locale (11.30 in Finland).
+    qsizetype separatore = Testo.indexOf(StorageFormatSettings.TimeSeparator);
+    if (separatore < 0)
+        separatore = Testo.indexOf(FormatSettings().TimeSeparator);
     if (separatore >= 0) {
         ore = Testo.left(separatore);
         minuti = Testo.mid(separatore + 1);
@@ -43,7 +47,7 @@ QString ParseOrario(const QString& Testo)
         m *= 10;
     if (m < 0 || m > 59)
         throw Exception(QStringLiteral("Minuti non validi"));
-    return QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
+    return FormatDateTime(QStringLiteral("hh:nn"), EncodeTime(h, m, 0, 0), StorageFormatSettings);
 }
 
 QString RaddoppiaApici(const QString& Testo)

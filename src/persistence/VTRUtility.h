@@ -4,8 +4,10 @@
 
 #include <QString>
 
-// The canonical "hh:nn" form of a time of day typed by a user ("" for ""); raises Exception with
-// "Ora non riconosciuta", "Minuti non riconosciuti", "Ora non valida" or "Minuti non validi".
+// The canonical "hh:nn" form (StorageFormatSettings) of a time of day typed by a user ("" for ""),
+// who may separate hours and minutes with `:` or the time separator of the locale; raises
+// Exception with "Ora non riconosciuta", "Minuti non riconosciuti", "Ora non valida" or "Minuti
+// non validi".
 QString ParseOrario(const QString& Testo);
 
 // Doubles every apostrophe, for text written into a statement as a literal.

@@ -1,3 +1,4 @@
+#include "FormatSettingsScope.h"
 #include "PrivateCups.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
@@ -378,6 +379,29 @@ TEST_F(LetturaPresenzeTest, MissingOrInvalidSettingsDisableTheReader)
         EXPECT_FALSE(FFinestra->EditBarcode->isEnabled());
         FFinestra.reset();
     }
+}
+
+// A terminal whose locale writes 11.30 starts with the settings stored as 11:00 and 18:00, stores
+// its times as "hh:nn" and reads them back; only what it shows follows the locale.
+TEST_F(LetturaPresenzeTest, ATerminalWhoseLocaleWritesDotsUsesTheStoredTimes)
+{
+    const TFormatSettingsScope locale(KSeparatoriPunto);
+    Apri();
+    EXPECT_TRUE(FFinestra->EditBarcode->isEnabled());
+    EXPECT_TRUE(Messaggio().isEmpty());
+
+    Scansiona(QStringLiteral("M00007"), Alle(11, 55));
+    EXPECT_EQ(Messaggio(), QStringLiteral("Buon lavoro Sara Ricci\nHai iniziato alle ore 11.55 il tuo ciclo pranzo"));
+    EXPECT_EQ(Turni(0), QStringLiteral("11:55|||"));
+    Scansiona(QStringLiteral("M00007"), Alle(15, 10));
+    EXPECT_EQ(Messaggio(), QStringLiteral("Grazie e arrivederci Sara Ricci\nHai terminato alle ore 15.10 il tuo ciclo pranzo"));
+    EXPECT_EQ(Turni(0), QStringLiteral("11:55|15:10||"));
+    const std::optional<QByteArray> ricevuta = FPrinter->WaitForJob(10000);
+    ASSERT_TRUE(ricevuta.has_value());
+    EXPECT_EQ(QString::fromUtf8(*ricevuta), QStringLiteral("Ricci|Sara|05.03.2026 11.55|05.03.2026 15.10|195"));
+    Scansiona(QStringLiteral("M00007"), Alle(15, 30));
+    EXPECT_EQ(Messaggio(), QStringLiteral("Sara Ricci hai già un ciclo pranzo terminato alle 15.10: impossibile procedere"));
+    EXPECT_EQ(Colore(), KRosso);
 }
 
 TEST_F(LetturaPresenzeTest, TheWindowAsTheTerminalShowsIt)

@@ -95,6 +95,109 @@ TEST(Etichetta, FillsEveryPlaceholderWhereverItStands)
     EXPECT_EQ(fisso.GetScript(), QStringLiteral("nessun segnaposto"));
 }
 
+TEST(Etichetta, AValueIsNeverFilledAgainAsAPlaceholder)
+{
+    TProgramFolder folder(QStringLiteral("<BARCODE>|<NOME> <COGNOME>"), QStringLiteral("<COGNOME> <NOME>|<INIZIO>|<FINE>"));
+    TStampaBadge::TEtichetta badge(folder.Path());
+    badge.Check();
+    badge.FBarcode = QStringLiteral("<NOME>");
+    badge.FNome = QStringLiteral("<COGNOME>");
+    badge.FCognome = QStringLiteral("<BARCODE>");
+    EXPECT_EQ(badge.GetScript(), QStringLiteral("<NOME>|<COGNOME> <BARCODE>"));
+
+    TStampaRicevutaCicloPresenza::TEtichetta ricevuta(folder.Path());
+    ricevuta.Check();
+    ricevuta.FCognome = QStringLiteral("<NOME>");
+    ricevuta.FNome = QStringLiteral("<FINE>");
+    ricevuta.FFine = EncodeDate(2024, 3, 6) + EncodeTime(0, 40, 0, 0);
+    EXPECT_EQ(ricevuta.GetScript(), QStringLiteral("<NOME> <FINE>|30/12/1899 00:00|06/03/2024 00:40"));
+}
+
+// In field data a value's command characters print through hex under ^FH; elsewhere in a ZPL
+// template they are dropped; a template in another language takes values as they are.
+TEST(Etichetta, ValuesPrintAsTheTextTheyAre)
+{
+    struct TCaso {
+        const char* Descrizione;
+        QString Modello;
+        QString Nome, Cognome;
+        QString Script;
+    };
+    const std::vector<TCaso> casi = {
+        {"a label end in a name", "^XA^FO30,175^FD<NOME> <COGNOME>^FS^XZ", "Anna^XZ", "Rossi",
+         "^XA^FO30,175^FH^FDAnna_5EXZ Rossi^FS^XZ"},
+        {"a control command in a surname", "^XA^FD<NOME> <COGNOME>^FS^XZ", "Anna", "~JA", "^XA^FH^FDAnna _7EJA^FS^XZ"},
+        {"an indicator alone needs no hex", "^XA^FD<NOME> <COGNOME>^FS^XZ", "Anna_Maria", "Rossi",
+         "^XA^FDAnna_Maria Rossi^FS^XZ"},
+        {"an indicator beside a command character", "^XA^FD<NOME> <COGNOME>^FS^XZ", "Anna_Maria", "Ro^ssi",
+         "^XA^FH^FDAnna_5FMaria Ro_5Essi^FS^XZ"},
+        {"the template's own ^FH and indicator", "^XA^FO1,1^FH\\^FD\\7E <NOME>_<COGNOME>^FS^XZ", "a\\b_c", "d^e~",
+         "^XA^FO1,1^FH\\^FD\\7E a\\5Cb_c_d\\5Ee\\7E^FS^XZ"},
+        {"the template's own ^FH, default indicator", "^XA^FH^FD<NOME>^FS^FD<COGNOME>^FS^XZ", "a_b", "c_d",
+         "^XA^FH^FDa_5Fb^FS^FDc_d^FS^XZ"},
+        {"a ^FH of an earlier label", "^XA^FH^FDa_5F^XZ^XA^FD<NOME>^FS^XZ", "a_b", "", "^XA^FH^FDa_5F^XZ^XA^FDa_b^FS^XZ"},
+        {"a literal indicator in a field that gets ^FH", "^XA^FDcod_<NOME>^FS^FO1,1^FDx_<COGNOME>^FS^XZ", "1^2", "Rossi",
+         "^XA^FH^FDcod_5F1_5E2^FS^FO1,1^FDx_Rossi^FS^XZ"},
+        {"UTF-8 text as it is", "^XA^CI28^FD<NOME> <COGNOME>^FS^XZ", "Niccolò~", "Greco €",
+         "^XA^CI28^FH^FDNiccolò_7E Greco €^FS^XZ"},
+        {"a field variable, commands in lower case", "^xa^fo1,1^fv<NOME>^fs^xz", "a^b", "", "^xa^fo1,1^FH^fva_5Eb^fs^xz"},
+        {"prefixes the template changes", "^XA^CC+~CT!+FO1,1+FD<NOME>+FS+XZ", "a+b!c^d~e", "",
+         "^XA^CC+~CT!+FO1,1+FH+FDa_2Bb_21c_5Ed_7Ee+FS+XZ"},
+        {"field data ended by a command", "^XA^FD<NOME>^FO1,1<COGNOME>^FS^XZ", "a^b", "c^d", "^XA^FH^FDa_5Eb^FO1,1cd^FS^XZ"},
+        {"placeholders in command parameters", "^XA^FO<NOME>,20^FX <COGNOME>^FDx^FS^XZ", "10^XZ~JA", "^~",
+         "^XA^FO10XZJA,20^FX ^FDx^FS^XZ"},
+        {"a template in another language", "NOME=<NOME>|<COGNOME>", "^XZ_~", "a<b", "NOME=^XZ_~|a<b"},
+    };
+    TProgramFolder folder{QString(), QString()};
+    for (const TCaso& c : casi) {
+        SCOPED_TRACE(c.Descrizione);
+        folder.Write(QStringLiteral("Badge.txt"), c.Modello);
+        TStampaBadge::TEtichetta badge(folder.Path());
+        badge.Check();
+        badge.FNome = c.Nome;
+        badge.FCognome = c.Cognome;
+        EXPECT_EQ(badge.GetScript(), c.Script);
+    }
+}
+
+// Values without command characters leave the demo templates' scripts as plain replacing made them.
+TEST(Etichetta, PlainValuesKeepTheScriptsOfTheDemoTemplates)
+{
+    const QString programma = QStringLiteral(MORVANE_SOURCE_DIR "/db");
+    const auto sostituisci = [](QString script, const TSegnaposti& valori) {
+        for (const auto& [segnaposto, valore] : valori)
+            script.replace(segnaposto, valore);
+        return script;
+    };
+    const auto modello = [&](const char* file) {
+        QFile f(programma + QStringLiteral("/report/") + QLatin1String(file));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(f.readAll());
+    };
+
+    TStampaBadge::TEtichetta badge(programma);
+    badge.Check();
+    badge.FBarcode = BarcodeDaCodice(8);
+    badge.FNome = QStringLiteral("Niccolò_Maria");
+    badge.FCognome = QStringLiteral("D'Amico € \\ <>");
+    EXPECT_EQ(badge.GetScript(), sostituisci(modello("Badge.txt"), {{"<BARCODE>", badge.FBarcode},
+                                                                    {"<NOME>", badge.FNome},
+                                                                    {"<COGNOME>", badge.FCognome}}));
+
+    TStampaRicevutaCicloPresenza::TEtichetta ricevuta(programma);
+    ricevuta.Check();
+    ricevuta.FNome = badge.FNome;
+    ricevuta.FCognome = badge.FCognome;
+    ricevuta.FInizio = EncodeDate(2024, 3, 5) + EncodeTime(19, 0, 0, 0);
+    ricevuta.FFine = EncodeDate(2024, 3, 6) + EncodeTime(0, 40, 0, 0);
+    ricevuta.FTotMinuti = 340;
+    EXPECT_EQ(ricevuta.GetScript(), sostituisci(modello("RicevutaCicloPresenza.txt"), {{"<COGNOME>", badge.FCognome},
+                                                                                      {"<NOME>", badge.FNome},
+                                                                                      {"<INIZIO>", "05/03/2024 19:00"},
+                                                                                      {"<FINE>", "06/03/2024 00:40"},
+                                                                                      {"<TOT_MINUTI>", "340"}}));
+}
+
 // A spooler whose only printer does not take scripts in its own language.
 class TNoRawSpooler : public TPrintSpooler {
 public:
@@ -202,6 +305,20 @@ TEST_F(LabelPrintingTest, ABadgeReachesThePrinterAsTheFilledTemplate)
     EXPECT_EQ(QString::fromUtf8(*bytes),
               QStringLiteral("^XA^FO50,30^BCN,80^FDM00008^FS^FO50,130^FDNiccolò Greco €^FS^XZ\n"));
     EXPECT_EQ(LastJobTitle(), QStringLiteral("Stampa badge"));
+}
+
+TEST_F(LabelPrintingTest, CommandsInANameReachThePrinterAsText)
+{
+    TSessione sessione;
+    sessione.Avvia(1);
+    TStampaBadge stampa(nullptr, &sessione);
+    TDatiOperator operatore = Operatore();
+    operatore.SetNome(QStringLiteral("Niccolò^XZ~JA"));
+    stampa.Stampa(operatore);
+    const std::optional<QByteArray> bytes = FPrinter->WaitForJob(10000);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(QString::fromUtf8(*bytes),
+              QStringLiteral("^XA^FO50,30^BCN,80^FDM00008^FS^FO50,130^FH^FDNiccolò_5EXZ_7EJA Greco €^FS^XZ\n"));
 }
 
 TEST_F(LabelPrintingTest, AReceiptReachesThePrinterAsTheFilledTemplate)

@@ -1,4 +1,5 @@
 #include "DAOTest.h"
+#include "FormatSettingsScope.h"
 
 #include "model/Control.IBDAOLogLetture.h"
 #include "model/Control.IBDAOOperator.h"
@@ -11,6 +12,7 @@
 #include <functional>
 
 using namespace daotest;
+using namespace testsupport;
 
 namespace {
 
@@ -195,6 +197,41 @@ TEST_F(RapportiniTest, LastOpenCycle)
             EXPECT_EQ(Campi(letto), Campi(atteso));
             EXPECT_LT(lette, 30) << "records read by the lookup";
         }
+    }
+}
+
+// A terminal whose locale writes 11.30 stores and reads the same "hh:nn" texts as any other.
+TEST_F(RapportiniTest, ShiftTimesAreStoredWithAColonWhateverTheLocale)
+{
+    const TFormatSettingsScope locale(KSeparatoriPunto);
+    TDatiRapportini r = Rapportino(5, QChar('A'), 7);
+    r.SetInizioPranzo(EncodeTime(11, 30, 0, 0));
+    r.SetFinePranzo(EncodeTime(15, 0, 0, 0));
+    r.SetInizioCena(EncodeTime(19, 0, 0, 0));
+    r.SetFineCena(EncodeTime(0, 40, 0, 0));
+    FDAO.Salva(r);
+    EXPECT_EQ(Riga(QStringLiteral("SELECT INIZIO_PRANZO, FINE_PRANZO, INIZIO_CENA, FINE_CENA FROM M_RAPPORTINI WHERE ID=%1")
+                       .arg(r.Id())),
+              QStringList({"11:30", "15:00", "19:00", "00:40"}));
+
+    TDatiRapportini letto;
+    ASSERT_TRUE(FDAO.Carica(r.Id(), letto));
+    EXPECT_EQ(letto.GetInizioPranzo(), EncodeTime(11, 30, 0, 0));
+    EXPECT_EQ(letto.GetFinePranzo(), EncodeTime(15, 0, 0, 0));
+    EXPECT_EQ(letto.GetInizioCena(), EncodeTime(19, 0, 0, 0));
+    EXPECT_EQ(letto.GetFineCena(), EncodeTime(0, 40, 0, 0));
+    EXPECT_TRUE(letto.CheckOrarioPranzo());
+    EXPECT_TRUE(letto.CheckOrarioCena());
+    EXPECT_NO_THROW(letto.CheckSovrapposizioni());
+
+    // The locale's own form is not a stored form.
+    letto.SetInizio_Pranzo("11.30");
+    EXPECT_THROW(letto.GetInizioPranzo(), EConvertError);
+    try {
+        letto.CheckOrarioPranzo();
+        ADD_FAILURE() << "accepted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Ora inizio pranzo non valida"));
     }
 }
 

@@ -1,7 +1,11 @@
+#include "FormatSettingsScope.h"
+
 #include "persistence/VTRUtility.h"
 #include "sys/Exceptions.h"
 
 #include <gtest/gtest.h>
+
+using namespace testsupport;
 
 namespace {
 
@@ -32,6 +36,32 @@ TEST(ParseOrario, RefusesWhatIsNotATimeOfDay)
             ADD_FAILURE() << "accepted";
         } catch (const EAvviso&) {
             ADD_FAILURE() << "a notice instead of a failure";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+    }
+}
+
+// A user whose locale separates hours and minutes with a dot types them so; the stored form keeps
+// its colon, which the user may type as well.
+TEST(ParseOrario, TakesTheTimeSeparatorOfTheLocale)
+{
+    const TFormatSettingsScope locale(KSeparatoriPunto);
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"11.30", "11:30"}, {"11:30", "11:30"}, {"8.3", "08:30"}, {"8.05", "08:05"},
+        {"24.00", "00:00"}, {"0830", "08:30"},  {"8", "08:00"},
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(ParseOrario(input), expected) << input.toStdString();
+    const std::vector<std::pair<QString, QString>> refused = {
+        {"7.60", "Minuti non validi"}, {"ab.10", "Ora non riconosciuta"}, {"10.", "Minuti non riconosciuti"},
+        {"11:30.5", "Minuti non riconosciuti"},
+    };
+    for (const auto& [input, message] : refused) {
+        SCOPED_TRACE(input.toStdString());
+        try {
+            ParseOrario(input);
+            ADD_FAILURE() << "accepted";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), message);
         }

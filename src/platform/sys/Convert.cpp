@@ -2,7 +2,6 @@
 
 #include "sys/Exceptions.h"
 #include "sys/Format.h"
-#include "sys/FormatSettings.h"
 
 #include <algorithm>
 
@@ -25,9 +24,9 @@ bool ParseTimeField(QStringView field, int max, int& value)
 
 } // namespace
 
-bool TryStrToTime(const QString& text, TDateTime& value)
+bool TryStrToTime(const QString& text, TDateTime& value, const TFormatSettings& settings)
 {
-    const QList<QStringView> fields = QStringView(text).trimmed().split(FormatSettings().TimeSeparator);
+    const QList<QStringView> fields = QStringView(text).trimmed().split(settings.TimeSeparator);
     int hour = 0;
     int min = 0;
     int sec = 0;
@@ -38,12 +37,22 @@ bool TryStrToTime(const QString& text, TDateTime& value)
     return true;
 }
 
-TDateTime StrToTime(const QString& text)
+bool TryStrToTime(const QString& text, TDateTime& value)
+{
+    return TryStrToTime(text, value, FormatSettings());
+}
+
+TDateTime StrToTime(const QString& text, const TFormatSettings& settings)
 {
     TDateTime value;
-    if (!TryStrToTime(text, value))
+    if (!TryStrToTime(text, value, settings))
         throw EConvertError(Format("'%s' is not a valid time", {text}));
     return value;
+}
+
+TDateTime StrToTime(const QString& text)
+{
+    return StrToTime(text, FormatSettings());
 }
 
 bool TryStrToInt(const QString& text, int& value)

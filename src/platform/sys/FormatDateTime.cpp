@@ -1,7 +1,5 @@
 #include "sys/FormatDateTime.h"
 
-#include "sys/FormatSettings.h"
-
 #include <algorithm>
 
 namespace {
@@ -43,7 +41,7 @@ QString FieldText(char16_t letter, qsizetype count, const Fields& f)
 
 } // namespace
 
-QString FormatDateTime(const QString& pattern, TDateTime value)
+QString FormatDateTime(const QString& pattern, TDateTime value, const TFormatSettings& settings)
 {
     const Fields fields = Decode(value);
     QString result;
@@ -56,7 +54,7 @@ QString FormatDateTime(const QString& pattern, TDateTime value)
             result += QStringView(pattern).sliced(i + 1, end - i - 1);
             i = end + 1;
         } else if (c == u'/' || c == u':') {
-            result += c == u'/' ? FormatSettings().DateSeparator : FormatSettings().TimeSeparator;
+            result += c == u'/' ? settings.DateSeparator : settings.TimeSeparator;
             ++i;
         } else {
             const char16_t letter = c.toLower().unicode();
@@ -69,4 +67,9 @@ QString FormatDateTime(const QString& pattern, TDateTime value)
         }
     }
     return result;
+}
+
+QString FormatDateTime(const QString& pattern, TDateTime value)
+{
+    return FormatDateTime(pattern, value, FormatSettings());
 }

@@ -9,5 +9,10 @@ struct TFormatSettings {
     QChar TimeSeparator;
 };
 
-// The process-wide settings, taken from the process locale on first use.
+// The process-wide settings, taken from the process locale on first use: for what users type and
+// read.
 TFormatSettings& FormatSettings();
+
+// The settings of the texts the system stores, such as the "hh:nn" shift times: fixed, so that a
+// text written under one locale reads back under any other.
+inline constexpr TFormatSettings StorageFormatSettings{u'/', u':'};

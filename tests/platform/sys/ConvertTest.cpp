@@ -64,6 +64,23 @@ TEST_F(StrToTimeTest, FollowsTheTimeSeparatorOfTheSettings)
     EXPECT_FALSE(TryStrToTime("19:30", value));
 }
 
+TEST_F(StrToTimeTest, SettingsGivenOverrideTheProcessWideOnes)
+{
+    FormatSettings().TimeSeparator = '.';
+    EXPECT_EQ(StrToTime("11:30", StorageFormatSettings), EncodeTime(11, 30, 0, 0));
+    TDateTime value = -1;
+    EXPECT_TRUE(TryStrToTime(" 7:05:09 ", value, StorageFormatSettings));
+    EXPECT_EQ(value, EncodeTime(7, 5, 9, 0));
+    EXPECT_FALSE(TryStrToTime("11.30", value, StorageFormatSettings));
+    try {
+        StrToTime("11.30", StorageFormatSettings);
+        ADD_FAILURE() << "no exception";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'11.30' is not a valid time");
+    }
+    EXPECT_EQ(StrToTime("11h30", TFormatSettings{u'/', u'h'}), EncodeTime(11, 30, 0, 0));
+}
+
 TEST(StrToIntTest, AcceptsDecimal32BitIntegers)
 {
     const std::vector<std::pair<QString, int>> cases = {

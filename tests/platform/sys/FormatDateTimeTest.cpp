@@ -59,4 +59,13 @@ TEST_F(FormatDateTimeTest, Patterns)
     }
 }
 
+TEST_F(FormatDateTimeTest, SettingsGivenOverrideTheProcessWideOnes)
+{
+    SetSeparators('.', '.');
+    const TDateTime morning = EncodeDate(2026, 3, 5) + EncodeTime(8, 5, 7, 9);
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn", morning, StorageFormatSettings), "05/03/2026 08:05");
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn", morning, TFormatSettings{u'-', u'h'}), "05-03-2026 08h05");
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn", morning), "05.03.2026 08.05");
+}
+
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "sys/FormatSettings.h"
+
+namespace testsupport {
+
+// The separators of a locale that writes 05.03.2026 and 11.30, such as the Finnish one: tests set
+// them rather than depend on the locales the machine has.
+inline constexpr TFormatSettings KSeparatoriPunto{u'.', u'.'};
+
+// Sets the process-wide format settings while it lives, then puts back the ones before.
+class TFormatSettingsScope {
+public:
+    explicit TFormatSettingsScope(const TFormatSettings& ASettings) : FSaved(FormatSettings())
+    {
+        FormatSettings() = ASettings;
+    }
+    ~TFormatSettingsScope() { FormatSettings() = FSaved; }
+    TFormatSettingsScope(const TFormatSettingsScope&) = delete;
+    TFormatSettingsScope& operator=(const TFormatSettingsScope&) = delete;
+
+private:
+    TFormatSettings FSaved;
+};
+
+} // namespace testsupport
