@@ -210,6 +210,22 @@ TEST_F(IBTransactionTest, ClosingTheDatabaseRollsBackWhatIsOpen)
     check.Rollback();
 }
 
+// A parameter the layer does not know is refused before any attach, and the connection stays
+// closed (and, under the leak checker, nothing of the parameter block is left behind).
+TEST_F(IBTransactionTest, UnknownConnectionParameterIsRefused)
+{
+    TIBDatabase database;
+    database.SetDatabaseName(FDb->ConnectionString());
+    database.Params() = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("bogus=1")};
+    try {
+        database.Open();
+        FAIL() << "connected";
+    } catch (const EIBClientError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Unknown connection parameter \"bogus\""));
+    }
+    EXPECT_FALSE(database.Connected());
+}
+
 TEST_F(IBTransactionTest, WrongPathGivesFirebirdsError)
 {
     try {
