@@ -4,9 +4,9 @@
 
 namespace testsupport {
 
-// The separators of a locale that writes 05.03.2026 and 11.30, such as the Finnish one: tests set
-// them rather than depend on the locales the machine has.
-inline constexpr TFormatSettings KSeparatoriPunto{u'.', u'.'};
+// The separators of a locale that writes 05.03.2026, 11.30 and 12,5, such as the Finnish one:
+// tests set them rather than depend on the locales the machine has.
+inline constexpr TFormatSettings KSeparatoriPunto{u'.', u'.', u','};
 
 // Sets the process-wide format settings while it lives, then puts back the ones before.
 class TFormatSettingsScope {

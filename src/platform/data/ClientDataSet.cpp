@@ -7,7 +7,7 @@
 
 TFieldDef& TFieldDefs::Add(const QString& name, TFieldType dataType, int size, bool required)
 {
-    FItems.push_back({name, dataType, size, required, 0});
+    FItems.push_back({name, dataType, size, required, 0, {}});
     return FItems.back();
 }
 
@@ -32,13 +32,10 @@ void TClientDataSet::InternalOpen()
     if (FFieldDefs.Count() == 0)
         throw EDatabaseError(QStringLiteral("Missing data provider or data packet"));
     FIndexFields.clear();
-    DestroyFields();
-    for (int i = 0; i < FFieldDefs.Count(); ++i) {
-        const TFieldDef& def = FFieldDefs.Items(i);
-        TField& field = AddField(def.Name, def.DataType, def.Size);
-        field.SetRequired(def.Required);
-        field.SetPrecision(def.Precision);
-    }
+    std::vector<TFieldDef> defs;
+    for (int i = 0; i < FFieldDefs.Count(); ++i)
+        defs.push_back(FFieldDefs.Items(i));
+    DefineFields(defs);
     FRecords.clear();
     FIndexFields = FieldsOf(FIndexFieldNames);
 }

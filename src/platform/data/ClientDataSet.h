@@ -2,15 +2,6 @@
 
 #include "data/DataSet.h"
 
-// The description of a field to create.
-struct TFieldDef {
-    QString Name;
-    TFieldType DataType = TFieldType::ftUnknown;
-    int Size = 0;
-    bool Required = false;
-    int Precision = 0;
-};
-
 class TFieldDefs {
 public:
     TFieldDef& Add(const QString& name, TFieldType dataType, int size = 0, bool required = false);

@@ -17,7 +17,22 @@ void TDataSet::Fire(const TDataSetNotifyEvent& handler, TDataSet& dataSet)
 
 void TDataSet::SetState(TDataSetState state)
 {
+    if (state == FState)
+        return;
     FState = state;
+    emit StateChanged();
+}
+
+// Every cursor move goes through here, so that a view follows it. `rowsChanged`: another record
+// may now stand at the same number.
+void TDataSet::MoveTo(int record, bool bof, bool eof, bool rowsChanged)
+{
+    const bool moved = rowsChanged || record != FRecord;
+    FRecord = record;
+    FBof = bof;
+    FEof = eof;
+    if (moved)
+        emit RecordMoved();
 }
 
 void TDataSet::SetActive(bool active)
@@ -34,8 +49,14 @@ void TDataSet::Open()
         return;
     Fire(FBeforeOpen, *this);
     InternalOpen();
-    SetState(TDataSetState::dsBrowse);
-    First();
+    FRecord = -1;
+    FState = TDataSetState::dsBrowse;
+    const bool any = EnsureRecord(0);
+    FRecord = any ? 0 : -1;
+    FBof = true;
+    FEof = !any;
+    emit Opened();
+    emit StateChanged();
     Fire(FAfterOpen, *this);
 }
 
@@ -46,10 +67,12 @@ void TDataSet::Close()
     Fire(FBeforeClose, *this);
     FEditValues.clear();
     FOldValues.clear();
-    SetState(TDataSetState::dsInactive);
+    FState = TDataSetState::dsInactive;
     FRecord = -1;
     FBof = FEof = true;
     InternalClose();
+    emit Closed();
+    emit StateChanged();
     Fire(FAfterClose, *this);
 }
 
@@ -67,26 +90,44 @@ void TDataSet::CheckBrowseMode()
         Post();
 }
 
+// Every fetch goes through here, so that a view learns of the new rows.
+bool TDataSet::Fetch()
+{
+    const int first = BufferedCount();
+    if (!FetchMore())
+        return false;
+    if (BufferedCount() > first)
+        emit RowsFetched(first, BufferedCount() - first);
+    return true;
+}
+
+int TDataSet::FetchRows()
+{
+    const int before = BufferedCount();
+    if (Active())
+        Fetch();
+    return BufferedCount() - before;
+}
+
 bool TDataSet::EnsureRecord(int record)
 {
     while (record >= BufferedCount())
-        if (!FetchMore())
+        if (!Fetch())
             return false;
     return record >= 0;
 }
 
 void TDataSet::FetchAll()
 {
-    while (FetchMore()) {
+    while (Fetch()) {
     }
 }
 
 void TDataSet::First()
 {
     CheckBrowseMode();
-    FRecord = EnsureRecord(0) ? 0 : -1;
-    FBof = true;
-    FEof = FRecord < 0;
+    const int record = EnsureRecord(0) ? 0 : -1;
+    MoveTo(record, true, record < 0);
 }
 
 // A move leaves the opposite end even when it fails: Bof and Eof are both true only when the
@@ -94,30 +135,27 @@ void TDataSet::First()
 void TDataSet::Next()
 {
     CheckBrowseMode();
-    FBof = FRecord < 0;
     if (FRecord >= 0 && EnsureRecord(FRecord + 1))
-        ++FRecord;
+        MoveTo(FRecord + 1, false, false);
     else
-        FEof = true;
+        MoveTo(FRecord, FRecord < 0, true);
 }
 
 void TDataSet::Prior()
 {
     CheckBrowseMode();
-    FEof = FRecord < 0;
     if (FRecord > 0)
-        --FRecord;
+        MoveTo(FRecord - 1, false, false);
     else
-        FBof = true;
+        MoveTo(FRecord, true, FRecord < 0);
 }
 
 void TDataSet::Last()
 {
     CheckBrowseMode();
     FetchAll();
-    FRecord = BufferedCount() - 1;
-    FEof = true;
-    FBof = FRecord < 0;
+    const int record = BufferedCount() - 1;
+    MoveTo(record, record < 0, true);
 }
 
 int TDataSet::RecNo() const
@@ -130,8 +168,7 @@ void TDataSet::SetRecNo(int recNo)
     CheckBrowseMode();
     if (!EnsureRecord(recNo - 1))
         return;
-    FRecord = recNo - 1;
-    FBof = FEof = false;
+    MoveTo(recNo - 1, false, false);
 }
 
 int TDataSet::RecordCount()
@@ -149,22 +186,39 @@ bool TDataSet::IsEmpty()
 
 void TDataSet::Resync()
 {
-    FRecord = EnsureRecord(0) ? 0 : -1;
-    FBof = true;
-    FEof = FRecord < 0;
+    emit RowsReset();
+    const int record = EnsureRecord(0) ? 0 : -1;
+    MoveTo(record, true, record < 0, true);
 }
 
-TField& TDataSet::AddField(const QString& fieldName, TFieldType dataType, int size)
+void TDataSet::DefineFields(const std::vector<TFieldDef>& defs)
 {
-    FFields.push_back(std::make_unique<TField>(*this, fieldName, dataType, size, static_cast<int>(FFields.size()) + 1));
-    FFieldOrder.push_back(FFields.back().get());
-    return *FFields.back();
-}
-
-void TDataSet::DestroyFields()
-{
-    FFieldOrder.clear();
-    FFields.clear();
+    const auto same = [&] {
+        if (defs.size() != FFields.size())
+            return false;
+        for (size_t i = 0; i < defs.size(); ++i)
+            if (FFields[i]->FieldName() != defs[i].Name || FFields[i]->DataType() != defs[i].DataType ||
+                FFields[i]->Size() != defs[i].Size)
+                return false;
+        return true;
+    };
+    if (!same()) {
+        FFieldOrder.clear();
+        FFields.clear();
+        for (const TFieldDef& def : defs) {
+            FFields.push_back(std::make_unique<TField>(*this, def.Name, def.DataType, def.Size,
+                                                       static_cast<int>(FFields.size()) + 1));
+            FFieldOrder.push_back(FFields.back().get());
+        }
+        emit FieldsRebuilt();
+    } else if (!std::equal(FFieldOrder.begin(), FFieldOrder.end(), FFields.begin(),
+                           [](const TField* a, const auto& b) { return a == b.get(); })) {
+        for (size_t i = 0; i < FFields.size(); ++i)
+            FFieldOrder[i] = FFields[i].get();
+        emit FieldOrderChanged();
+    }
+    for (size_t i = 0; i < defs.size(); ++i)
+        FFields[i]->Describe(defs[i]);
 }
 
 TField& TDataSet::Fields(int index) const
@@ -204,6 +258,7 @@ void TDataSet::MoveField(TField* field, int index)
         return;
     FFieldOrder.erase(FFieldOrder.begin() + from);
     FFieldOrder.insert(FFieldOrder.begin() + to, field);
+    emit FieldOrderChanged();
 }
 
 QVariantList TDataSet::RecordValues(int record) const
@@ -217,24 +272,34 @@ QVariantList TDataSet::RecordValues(int record) const
 
 QVariant TDataSet::FieldValue(const TField& field) const
 {
-    if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
+    if (Editing())
         return FEditValues[field.FieldNo() - 1];
     if (FRecord < 0)
         return {};
     return RecordValue(FRecord, field.FieldNo());
 }
 
-void TDataSet::SetFieldValue(const TField& field, const QVariant& value)
+QVariant TDataSet::RowValue(int row, const TField& field) const
 {
-    if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
+    if (FState == TDataSetState::dsEdit && row == FRecord)
+        return FEditValues[field.FieldNo() - 1];
+    if (row < 0 || row >= BufferedCount())
+        return {};
+    return RecordValue(row, field.FieldNo());
+}
+
+void TDataSet::SetFieldValue(TField& field, const QVariant& value)
+{
+    if (!Editing())
         throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
     FEditValues[field.FieldNo() - 1] = value;
+    emit FieldChanged(&field);
 }
 
 void TDataSet::Edit()
 {
     CheckActive();
-    if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
+    if (Editing())
         return;
     // With no record to edit, editing starts a new one.
     if (FRecord < 0) {
@@ -257,28 +322,44 @@ void TDataSet::Append()
 void TDataSet::Post()
 {
     CheckActive();
-    if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
+    if (!Editing())
         return;
+    emit UpdatingRecord();
     Fire(FBeforePost, *this);
     for (const auto& field : FFields)
         if (field->Required() && FEditValues[field->FieldNo() - 1].isNull())
             throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(field->DisplayLabel()));
     const bool inserting = FState == TDataSetState::dsInsert;
-    FRecord = InternalPost(inserting ? -1 : FRecord, FEditValues, FOldValues);
+    const int before = FRecord;
+    const int stored = InternalPost(inserting ? -1 : FRecord, FEditValues, FOldValues);
     FEditValues.clear();
     FOldValues.clear();
-    FBof = FEof = false;
-    SetState(TDataSetState::dsBrowse);
+    if (inserting) {
+        emit RowInserted(stored);
+    } else if (stored == before) {
+        emit RowChanged(stored);
+    } else {
+        emit RowRemoved(before);
+        emit RowInserted(stored);
+    }
+    FState = TDataSetState::dsBrowse;
+    MoveTo(stored, false, false);
+    emit StateChanged();
+    emit RecordChanged();
     Fire(FAfterPost, *this);
 }
 
 void TDataSet::Cancel()
 {
-    if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
+    if (!Editing())
         return;
     FEditValues.clear();
     FOldValues.clear();
+    const bool inserting = FState == TDataSetState::dsInsert;
     SetState(TDataSetState::dsBrowse);
+    if (!inserting && FRecord >= 0)
+        emit RowChanged(FRecord);
+    emit RecordChanged();
 }
 
 void TDataSet::Delete()
@@ -291,11 +372,12 @@ void TDataSet::Delete()
     Cancel();
     if (FRecord < 0)
         throw EDatabaseError(QStringLiteral("Cannot delete: the dataset is empty"));
-    InternalDelete(FRecord, RecordValues(FRecord));
-    if (!EnsureRecord(FRecord))
-        FRecord = BufferedCount() - 1;
-    FBof = FRecord <= 0;
-    FEof = FRecord < 0;
+    const int deleted = FRecord;
+    InternalDelete(deleted, RecordValues(deleted));
+    emit RowRemoved(deleted);
+    const int record = EnsureRecord(deleted) ? deleted : BufferedCount() - 1;
+    MoveTo(record, record <= 0, record < 0, true);
+    emit RecordChanged();
 }
 
 namespace {
@@ -345,8 +427,7 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
                                  .arg(values.size()));
     for (int record = 0; EnsureRecord(record); ++record) {
         if (Matches(record, fields, values, options)) {
-            FRecord = record;
-            FBof = FEof = false;
+            MoveTo(record, false, false);
             return true;
         }
     }

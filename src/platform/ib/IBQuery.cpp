@@ -4,6 +4,7 @@
 #include "sys/Exceptions.h"
 
 #include <ibase.h>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -106,20 +107,23 @@ void TIBQuery::TransactionEnding()
 
 void TIBQuery::CreateFields()
 {
-    DestroyFields();
     FLayout = FSelect->OutputLayout();
     FHasBlobs = false;
+    std::vector<TFieldDef> defs;
     for (const TIBColumnInfo& c : FLayout.Columns) {
         QString name = c.Name;
-        for (int n = 1; FindField(name); ++n)
+        const auto taken = [&](const QString& n) {
+            return std::any_of(defs.begin(), defs.end(), [&](const TFieldDef& d) { return d.Name.compare(n, Qt::CaseInsensitive) == 0; });
+        };
+        for (int n = 1; taken(name); ++n)
             name = c.Name + QLatin1Char('_') + QString::number(n);
-        const TFieldType type = FieldTypeOf(c);
-        TField& field = AddField(name, type, c.IsText() ? c.CharLength() : 0);
-        field.SetPrecision(PrecisionOf(c));
+        TFieldDef def{name, FieldTypeOf(c), c.IsText() ? c.CharLength() : 0, false, PrecisionOf(c), {}};
         if (!c.Relation.isEmpty() && !c.Field.isEmpty())
-            field.SetOrigin(c.Relation + QLatin1Char('.') + c.Field);
+            def.Origin = c.Relation + QLatin1Char('.') + c.Field;
+        defs.push_back(def);
         FHasBlobs = FHasBlobs || c.Type == SQL_BLOB;
     }
+    DefineFields(defs);
 }
 
 void TIBQuery::InternalOpen()

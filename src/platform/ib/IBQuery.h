@@ -43,6 +43,7 @@ protected:
     void InternalOpen() override;
     void InternalClose() override;
     int BufferedCount() const override { return static_cast<int>(FRows.size()); }
+    bool HasMoreRows() const override { return FSelect->Open() && !FSelect->Eof(); }
     bool FetchMore() override;
     QVariant RecordValue(int record, int fieldNo) const override;
     int InternalPost(int record, const QVariantList& values, const QVariantList& oldValues) override;

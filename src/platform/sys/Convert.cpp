@@ -3,6 +3,8 @@
 #include "sys/Exceptions.h"
 #include "sys/Format.h"
 
+#include <QDate>
+#include <QLocale>
 #include <algorithm>
 
 namespace {
@@ -37,11 +39,6 @@ bool TryStrToTime(const QString& text, TDateTime& value, const TFormatSettings& 
     return true;
 }
 
-bool TryStrToTime(const QString& text, TDateTime& value)
-{
-    return TryStrToTime(text, value, FormatSettings());
-}
-
 TDateTime StrToTime(const QString& text, const TFormatSettings& settings)
 {
     TDateTime value;
@@ -50,9 +47,63 @@ TDateTime StrToTime(const QString& text, const TFormatSettings& settings)
     return value;
 }
 
-TDateTime StrToTime(const QString& text)
+bool TryStrToDate(const QString& text, TDateTime& value, const TFormatSettings& settings)
 {
-    return StrToTime(text, FormatSettings());
+    const QList<QStringView> fields = QStringView(text).trimmed().split(settings.DateSeparator);
+    if (fields.size() != 3 || fields[0].size() > 2 || fields[1].size() > 2 ||
+        (fields[2].size() != 2 && fields[2].size() != 4) || !IsDigits(fields[0]) || !IsDigits(fields[1]) ||
+        !IsDigits(fields[2]))
+        return false;
+    int year = fields[2].toInt();
+    if (fields[2].size() == 2)
+        year += year < 50 ? 2000 : 1900;
+    const int month = fields[1].toInt();
+    const int day = fields[0].toInt();
+    if (!QDate::isValid(year, month, day))
+        return false;
+    value = EncodeDate(year, month, day);
+    return true;
+}
+
+TDateTime StrToDate(const QString& text, const TFormatSettings& settings)
+{
+    TDateTime value;
+    if (!TryStrToDate(text, value, settings))
+        throw EConvertError(Format("'%s' is not a valid date", {text}));
+    return value;
+}
+
+TDateTime StrToDateTime(const QString& text, const TFormatSettings& settings)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+    TDateTime date = 0;
+    TDateTime time = 0;
+    if (!TryStrToDate(trimmed.left(blank), date, settings) ||
+        (blank >= 0 && !TryStrToTime(trimmed.mid(blank + 1), time, settings)))
+        throw EConvertError(Format("'%s' is not a valid date and time", {text}));
+    return date + time;
+}
+
+double StrToFloat(const QString& text, const TFormatSettings& settings)
+{
+    QString normal = text.trimmed();
+    // Only the settings' separator marks the decimals: a point in a comma locale is no number.
+    if (settings.DecimalSeparator != u'.') {
+        if (normal.contains(QLatin1Char('.')))
+            normal = QStringLiteral("x");
+        normal.replace(settings.DecimalSeparator, QLatin1Char('.'));
+    }
+    bool ok = false;
+    const double value = QLocale::c().toDouble(normal, &ok);
+    if (!ok)
+        throw EConvertError(Format("'%s' is not a valid floating point value", {text}));
+    return value;
+}
+
+QString FloatToStr(double value, const TFormatSettings& settings)
+{
+    return QString::number(value, 'g', 15).replace(QLatin1Char('.'), settings.DecimalSeparator);
 }
 
 bool TryStrToInt(const QString& text, int& value)

@@ -19,8 +19,9 @@ QChar SeparatorOf(const QString& format, QChar fallback)
 TFormatSettings FromSystemLocale()
 {
     const QLocale locale = QLocale::system();
+    const QString decimal = locale.decimalPoint();
     return {SeparatorOf(locale.dateFormat(QLocale::ShortFormat), u'/'),
-            SeparatorOf(locale.timeFormat(QLocale::ShortFormat), u':')};
+            SeparatorOf(locale.timeFormat(QLocale::ShortFormat), u':'), decimal.isEmpty() ? QChar(u'.') : decimal.front()};
 }
 
 } // namespace

@@ -384,7 +384,6 @@ TEST_F(ClientDataSetTypesTest, BadConversionRaisesAndLeavesTheBufferUnchanged)
     const std::vector<BadCase> cases = {
         {"I", [](TField& f) { f.SetAsString("abc"); }},
         {"I", [](TField& f) { f.SetAsString("12.5"); }},
-        {"I", [](TField& f) { f.SetAsString(""); }},
         {"I", [](TField& f) { f.SetAsString("3000000000"); }},
         {"I", [](TField& f) { f.SetAsLargeInt(5000000000); }},
         {"SI", [](TField& f) { f.SetAsString("x1"); }},
@@ -402,6 +401,9 @@ TEST_F(ClientDataSetTypesTest, BadConversionRaisesAndLeavesTheBufferUnchanged)
         EXPECT_EQ(Cds.State(), TDataSetState::dsInsert);
     }
     EXPECT_EQ(MessageOf<EConvertError>([&] { F("I").SetAsString("abc"); }), "'abc' is not a valid integer value");
+    // An emptied text empties a field that is not text, as a user erasing a box expects.
+    F("I").SetAsString("");
+    EXPECT_TRUE(F("I").IsNull());
 }
 
 // --- Editing -------------------------------------------------------------------------------
