@@ -324,7 +324,10 @@ void TDataSet::Post()
     CheckActive();
     if (!Editing())
         return;
-    emit UpdatingRecord();
+    // An editor may stop listening while it writes: walk a copy.
+    const std::vector<TDataSetEditor*> editors = FEditors;
+    for (TDataSetEditor* editor : editors)
+        editor->UpdateRecord();
     Fire(FBeforePost, *this);
     for (const auto& field : FFields)
         if (field->Required() && FEditValues[field->FieldNo() - 1].isNull())
@@ -347,6 +350,17 @@ void TDataSet::Post()
     emit StateChanged();
     emit RecordChanged();
     Fire(FAfterPost, *this);
+}
+
+void TDataSet::AddEditor(TDataSetEditor* editor)
+{
+    if (std::find(FEditors.begin(), FEditors.end(), editor) == FEditors.end())
+        FEditors.push_back(editor);
+}
+
+void TDataSet::RemoveEditor(TDataSetEditor* editor)
+{
+    std::erase(FEditors, editor);
 }
 
 void TDataSet::Cancel()

@@ -13,6 +13,16 @@ enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 enum class TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 using TLocateOptions = int;
 
+// Something that edits the current record on its own (a bound control holding typed text): asked
+// to write what it holds before the record is posted. It may raise to stop the post.
+class TDataSetEditor {
+public:
+    virtual void UpdateRecord() = 0;
+
+protected:
+    ~TDataSetEditor() = default;
+};
+
 // A set of records with a cursor, fields, and editing of the current record. Subclasses keep the
 // records (a query's fetched rows, an in-memory table); the base class owns the fields, the
 // cursor and the edit buffer.
@@ -66,10 +76,14 @@ public:
     TField* FindField(const QString& fieldName) const;
     TField& FieldByName(const QString& fieldName) const;
 
+    // Whether records can be changed at all (a query needs its update statements).
+    virtual bool CanModify() const { return true; }
     void Edit();
     void Append();
-    // Asks what edits the record (bound controls) to write what it holds, then stores the record.
+    // Asks every editor to write what it holds, then stores the record.
     void Post();
+    void AddEditor(TDataSetEditor* editor);
+    void RemoveEditor(TDataSetEditor* editor);
     void Cancel();
     void Delete();
 
@@ -103,8 +117,6 @@ signals:
     void RecordChanged();
     // A field of the record being edited took a new value.
     void FieldChanged(TField* field);
-    // Before a post: whatever edits the record writes what it holds now.
-    void UpdatingRecord();
     void RowsFetched(int first, int count);
     void RowInserted(int row);
     void RowRemoved(int row);
@@ -160,6 +172,7 @@ private:
     bool FEof = true;
     QVariantList FEditValues;
     QVariantList FOldValues;
+    std::vector<TDataSetEditor*> FEditors;
 
     TDataSetNotifyEvent FBeforeOpen, FAfterOpen, FBeforeClose, FAfterClose, FBeforePost, FAfterPost;
 };

@@ -27,6 +27,7 @@ MORVANE_EXCEPTION(EAvviso, Exception)
 MORVANE_EXCEPTION(EConvertError, Exception)
 MORVANE_EXCEPTION(EInvalidCast, Exception)
 MORVANE_EXCEPTION(EInOutError, Exception)
+MORVANE_EXCEPTION(EListError, Exception)
 MORVANE_EXCEPTION(EDatabaseError, Exception)
 
 // Errors of the Firebird access layer: the engine's own (`EIBInterBaseError`, with its SQLCODE
