@@ -1,6 +1,7 @@
 #include "ib/IBMessage.h"
 
 #include "ib/FbApi.h"
+#include "ib/RawBytes.h"
 #include "sys/Exceptions.h"
 
 #include <QDate>
@@ -18,20 +19,6 @@ constexpr unsigned KCharSetUnicodeFss = 3;
 constexpr unsigned KCharSetUtf8 = 4;
 constexpr unsigned KMaxVarCharBytes = 32765;
 constexpr unsigned KBlobSegment = 32768;
-
-template <class T>
-T Read(const unsigned char* p)
-{
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
-template <class T>
-void Write(unsigned char* p, T value)
-{
-    std::memcpy(p, &value, sizeof value);
-}
 
 double Scaled(qint64 value, int scale)
 {
@@ -89,13 +76,6 @@ QString FixedText(const QString& text, int charLength)
     return text.left(end);
 }
 
-QVariant Text(const TIBColumnInfo& column, const char* bytes, unsigned length)
-{
-    if (column.CharSet == KCharSetOctets)
-        return QByteArray(bytes, static_cast<qsizetype>(length));
-    return QString::fromUtf8(bytes, static_cast<qsizetype>(length));
-}
-
 } // namespace
 
 bool TIBColumnInfo::IsText() const
@@ -144,11 +124,11 @@ TIBMessageLayout DescribeMessage(IMessageMetadata* metadata)
     return layout;
 }
 
-QVariant ReadBlob(IAttachment* attachment, ITransaction* transaction, const unsigned char* blobId, bool text)
+QByteArray ReadBlob(IAttachment* attachment, ITransaction* transaction, const unsigned char* blobId)
 {
     fb::Status status;
     return fb::Call([&] {
-        ISC_QUAD id = Read<ISC_QUAD>(blobId);
+        ISC_QUAD id = ReadRaw<ISC_QUAD>(blobId);
         fb::Ref<IBlob> blob(attachment->openBlob(&status, transaction, &id, 0, nullptr));
         QByteArray data;
         char segment[KBlobSegment];
@@ -161,51 +141,71 @@ QVariant ReadBlob(IAttachment* attachment, ITransaction* transaction, const unsi
         }
         blob->close(&status);
         blob.release(); // close() released the interface
-        return text ? QVariant(QString::fromUtf8(data)) : QVariant(data);
+        return data;
     });
+}
+
+QVariant DecodeText(const TIBColumnInfo& column, const char* bytes, qsizetype length)
+{
+    if (column.CharSet == KCharSetOctets)
+        return QByteArray(bytes, length);
+    return QString::fromUtf8(bytes, length);
+}
+
+QVariant DecodeBlob(const TIBColumnInfo& column, const char* bytes, qsizetype length)
+{
+    if (column.IsTextBlob())
+        return QString::fromUtf8(bytes, length);
+    return QByteArray(bytes, length);
+}
+
+QVariant DecodeValue(const TIBColumnInfo& column, const unsigned char* p)
+{
+    switch (column.Type) {
+    case SQL_TEXT: {
+        const QVariant text = DecodeText(column, reinterpret_cast<const char*>(p), column.Length);
+        return text.typeId() == QMetaType::QString ? FixedText(text.toString(), column.CharLength()) : text;
+    }
+    case SQL_VARYING:
+        return DecodeText(column, reinterpret_cast<const char*>(p + 2), ReadRaw<unsigned short>(p));
+    case SQL_SHORT:
+        return Integer(ReadRaw<short>(p), column.Scale, false);
+    case SQL_LONG:
+        return Integer(ReadRaw<ISC_LONG>(p), column.Scale, false);
+    case SQL_INT64:
+        return Integer(ReadRaw<ISC_INT64>(p), column.Scale, true);
+    case SQL_FLOAT:
+        return static_cast<double>(ReadRaw<float>(p));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return ReadRaw<double>(p);
+    case SQL_TYPE_DATE:
+        return DecodeDate(ReadRaw<ISC_DATE>(p));
+    case SQL_TYPE_TIME:
+        return DecodeTime(ReadRaw<ISC_TIME>(p));
+    case SQL_TIMESTAMP: {
+        const auto stamp = ReadRaw<ISC_TIMESTAMP>(p);
+        return QDateTime(DecodeDate(stamp.timestamp_date), DecodeTime(stamp.timestamp_time), Qt::UTC); // wall clock, no zone
+    }
+    case SQL_BOOLEAN:
+        return ReadRaw<FB_BOOLEAN>(p) != 0;
+    default:
+        return {};
+    }
 }
 
 QVariant DecodeField(const TIBColumnInfo& column, const unsigned char* buffer, IAttachment* attachment,
                      ITransaction* transaction)
 {
-    if (Read<short>(buffer + column.NullOffset) != 0)
+    if (ReadRaw<short>(buffer + column.NullOffset) != 0)
         return {};
     const unsigned char* p = buffer + column.Offset;
-    switch (column.Type) {
-    case SQL_TEXT: {
-        const QVariant text = Text(column, reinterpret_cast<const char*>(p), column.Length);
-        return text.typeId() == QMetaType::QString ? FixedText(text.toString(), column.CharLength()) : text;
-    }
-    case SQL_VARYING:
-        return Text(column, reinterpret_cast<const char*>(p + 2), Read<unsigned short>(p));
-    case SQL_SHORT:
-        return Integer(Read<short>(p), column.Scale, false);
-    case SQL_LONG:
-        return Integer(Read<ISC_LONG>(p), column.Scale, false);
-    case SQL_INT64:
-        return Integer(Read<ISC_INT64>(p), column.Scale, true);
-    case SQL_FLOAT:
-        return static_cast<double>(Read<float>(p));
-    case SQL_DOUBLE:
-    case SQL_D_FLOAT:
-        return Read<double>(p);
-    case SQL_TYPE_DATE:
-        return DecodeDate(Read<ISC_DATE>(p));
-    case SQL_TYPE_TIME:
-        return DecodeTime(Read<ISC_TIME>(p));
-    case SQL_TIMESTAMP: {
-        const auto stamp = Read<ISC_TIMESTAMP>(p);
-        return QDateTime(DecodeDate(stamp.timestamp_date), DecodeTime(stamp.timestamp_time), Qt::UTC); // wall clock, no zone
-    }
-    case SQL_BOOLEAN:
-        return Read<FB_BOOLEAN>(p) != 0;
-    case SQL_BLOB:
-        if (!attachment || !transaction)
-            return {};
-        return ReadBlob(attachment, transaction, p, column.IsTextBlob());
-    default:
+    if (column.Type != SQL_BLOB)
+        return DecodeValue(column, p);
+    if (!attachment || !transaction)
         return {};
-    }
+    const QByteArray data = ReadBlob(attachment, transaction, p);
+    return DecodeBlob(column, data.constData(), data.size());
 }
 
 TIBInputMessage::~TIBInputMessage()
@@ -298,13 +298,13 @@ void WriteBlob(IAttachment* attachment, ITransaction* transaction, unsigned char
         }
         blob->close(&status);
         blob.release();
-        Write(target, id);
+        WriteRaw(target, id);
     });
 }
 
 void WriteText(unsigned char* target, const QByteArray& bytes)
 {
-    Write(target, static_cast<unsigned short>(bytes.size()));
+    WriteRaw(target, static_cast<unsigned short>(bytes.size()));
     std::memcpy(target + 2, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
@@ -329,7 +329,7 @@ void TIBInputMessage::Build(const TIBMessageLayout& declared, const std::vector<
     for (size_t i = 0; i < values.size(); ++i) {
         const TIBColumnInfo& c = FLayout.Columns[i];
         const QVariant& v = values[i];
-        Write<short>(buffer + c.NullOffset, v.isNull() ? -1 : 0);
+        WriteRaw<short>(buffer + c.NullOffset, v.isNull() ? -1 : 0);
         if (v.isNull())
             continue;
         unsigned char* p = buffer + c.Offset;
@@ -341,25 +341,25 @@ void TIBInputMessage::Build(const TIBMessageLayout& declared, const std::vector<
             WriteBlob(attachment, transaction, p, BytesOf(v));
             break;
         case SQL_LONG:
-            Write<ISC_LONG>(p, v.toInt());
+            WriteRaw<ISC_LONG>(p, v.toInt());
             break;
         case SQL_INT64:
-            Write<ISC_INT64>(p, v.toLongLong());
+            WriteRaw<ISC_INT64>(p, v.toLongLong());
             break;
         case SQL_DOUBLE:
-            Write<double>(p, v.toDouble());
+            WriteRaw<double>(p, v.toDouble());
             break;
         case SQL_BOOLEAN:
-            Write<FB_BOOLEAN>(p, v.toBool() ? FB_TRUE : FB_FALSE);
+            WriteRaw<FB_BOOLEAN>(p, v.toBool() ? FB_TRUE : FB_FALSE);
             break;
         case SQL_TYPE_DATE:
-            Write(p, EncodeDate(v.toDate()));
+            WriteRaw(p, EncodeDate(v.toDate()));
             break;
         case SQL_TYPE_TIME:
-            Write(p, EncodeTime(v.toTime()));
+            WriteRaw(p, EncodeTime(v.toTime()));
             break;
         case SQL_TIMESTAMP:
-            Write(p, ISC_TIMESTAMP{EncodeDate(v.toDateTime().date()), EncodeTime(v.toDateTime().time())});
+            WriteRaw(p, ISC_TIMESTAMP{EncodeDate(v.toDateTime().date()), EncodeTime(v.toDateTime().time())});
             break;
         default:
             throw EIBClientError(QStringLiteral("Unsupported parameter type %1").arg(c.Type));

@@ -40,14 +40,23 @@ struct TIBMessageLayout {
 
 TIBMessageLayout DescribeMessage(Firebird::IMessageMetadata* metadata);
 
-// Reads a blob completely; text blobs become QString, others QByteArray.
-QVariant ReadBlob(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
-                  const unsigned char* blobId, bool text);
+// The bytes of a blob, read completely.
+QByteArray ReadBlob(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
+                    const unsigned char* blobId);
 
 // The value of a field of `buffer`. Blob fields need the attachment and transaction they
 // were read in; without them a blob decodes as null.
 QVariant DecodeField(const TIBColumnInfo& column, const unsigned char* buffer,
                      Firebird::IAttachment* attachment = nullptr, Firebird::ITransaction* transaction = nullptr);
+
+// The pieces of DecodeField, for rows kept in another form than the message's.
+// A non-null field whose data, as the message holds it, is at `data`; a blob (of which the
+// message holds only the id) decodes as null.
+QVariant DecodeValue(const TIBColumnInfo& column, const unsigned char* data);
+// VARCHAR text of `length` bytes: QByteArray for OCTETS, else QString.
+QVariant DecodeText(const TIBColumnInfo& column, const char* bytes, qsizetype length);
+// Blob contents: QString for text blobs, else QByteArray.
+QVariant DecodeBlob(const TIBColumnInfo& column, const char* bytes, qsizetype length);
 
 // A parameter message built from QVariant values. Each value travels in the type that fits it
 // (text as UTF8 VARCHAR, integers, doubles, dates...) and Firebird converts it to the declared

@@ -5,7 +5,6 @@
 
 #include <ibase.h>
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -107,10 +106,10 @@ void TIBQuery::TransactionEnding()
 
 void TIBQuery::CreateFields()
 {
-    FLayout = FSelect->OutputLayout();
-    FHasBlobs = false;
+    const TIBMessageLayout& layout = FSelect->OutputLayout();
+    FRows.Reset(layout);
     std::vector<TFieldDef> defs;
-    for (const TIBColumnInfo& c : FLayout.Columns) {
+    for (const TIBColumnInfo& c : layout.Columns) {
         QString name = c.Name;
         const auto taken = [&](const QString& n) {
             return std::any_of(defs.begin(), defs.end(), [&](const TFieldDef& d) { return d.Name.compare(n, Qt::CaseInsensitive) == 0; });
@@ -121,15 +120,13 @@ void TIBQuery::CreateFields()
         if (!c.Relation.isEmpty() && !c.Field.isEmpty())
             def.Origin = c.Relation + QLatin1Char('.') + c.Field;
         defs.push_back(def);
-        FHasBlobs = FHasBlobs || c.Type == SQL_BLOB;
     }
     DefineFields(defs);
 }
 
 void TIBQuery::InternalOpen()
 {
-    FRows.clear();
-    FBlocks.clear();
+    FRows.Clear();
     FSelect->ExecQuery();
     CreateFields();
 }
@@ -137,42 +134,21 @@ void TIBQuery::InternalOpen()
 void TIBQuery::InternalClose()
 {
     FSelect->Close();
-    FRows.clear();
-    FBlocks.clear();
-}
-
-void TIBQuery::StoreFetchedRow(unsigned char* bytes)
-{
-    TRow row;
-    row.Bytes = bytes;
-    std::memcpy(bytes, FSelect->RowBuffer(), FLayout.Length);
-    if (FHasBlobs) {
-        row.Values = std::make_unique<QVariantList>();
-        for (int i = 0; i < FSelect->FieldCount(); ++i)
-            row.Values->append(FSelect->Fields(i).AsVariant());
-    }
-    FRows.push_back(std::move(row));
+    FRows.Clear();
 }
 
 bool TIBQuery::FetchMore()
 {
     if (!FSelect->Open() || FSelect->Eof())
         return false;
-    FBlocks.push_back(std::make_unique<unsigned char[]>(static_cast<size_t>(FBufferChunks) * FLayout.Length));
+    Firebird::IAttachment* attachment = Database()->Handle();
+    Firebird::ITransaction* transaction = Transaction()->Handle();
     // The cursor already stands on the next row to keep.
     for (int fetched = 0; fetched < FBufferChunks && !FSelect->Eof(); ++fetched) {
-        StoreFetchedRow(FBlocks.back().get() + static_cast<size_t>(fetched) * FLayout.Length);
+        FRows.Append(FSelect->RowBuffer(), attachment, transaction);
         FSelect->Next();
     }
     return true;
-}
-
-QVariant TIBQuery::RecordValue(int record, int fieldNo) const
-{
-    const TRow& row = FRows[static_cast<size_t>(record)];
-    if (row.Values)
-        return (*row.Values)[fieldNo - 1];
-    return DecodeField(FLayout.Columns[static_cast<size_t>(fieldNo - 1)], row.Bytes);
 }
 
 TIBUpdateSQL& TIBQuery::Updater() const
@@ -184,23 +160,31 @@ TIBUpdateSQL& TIBQuery::Updater() const
 
 int TIBQuery::InternalPost(int record, const QVariantList& values, const QVariantList& oldValues)
 {
-    Updater().Apply(record < 0 ? TUpdateKind::ukInsert : TUpdateKind::ukModify, *this, values, oldValues);
-    if (record < 0) {
-        FRows.push_back(TRow{nullptr, std::make_unique<QVariantList>(values)});
-        return static_cast<int>(FRows.size()) - 1;
+    TIBUpdateSQL& updater = Updater();
+    if (record >= 0) {
+        updater.Apply(TUpdateKind::ukModify, *this, values, oldValues);
+        FRows.SetValues(record, values);
+        return record;
     }
-    FRows[static_cast<size_t>(record)].Values = std::make_unique<QVariantList>(values);
-    return record;
+    // The open cursor may still bring rows its own transaction inserts: the new row comes after
+    // all of them, once.
+    FetchAll();
+    updater.Apply(TUpdateKind::ukInsert, *this, values, oldValues);
+    FRows.AppendValues(values);
+    return FRows.Count() - 1;
 }
 
 void TIBQuery::InternalDelete(int record, const QVariantList& values)
 {
     Updater().Apply(TUpdateKind::ukDelete, *this, values, values);
-    FRows.erase(FRows.begin() + record);
+    FRows.Remove(record);
 }
 
 void TIBTable::SetTableName(const QString& tableName)
 {
     FTableName = tableName;
-    SetSQL({QStringLiteral("SELECT * FROM ") + tableName});
+    // A quoted identifier: the name is taken exactly as given, blanks and all.
+    QString quoted = tableName;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    SetSQL({QStringLiteral("SELECT * FROM \"") + quoted + QLatin1Char('"')});
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "data/DataSet.h"
+#include "ib/IBRowStore.h"
 #include "ib/IBSQL.h"
 
 class TIBUpdateSQL;
 
 // A dataset over a SELECT. Rows are fetched `BufferChunks` at a time as the cursor moves and kept
-// as Firebird delivered them (decoded when read). Editing goes through an attached `TIBUpdateSQL`.
-// The dataset closes when its transaction ends.
+// compactly (decoded when read). Editing goes through an attached `TIBUpdateSQL`; posting a new
+// row first fetches the rest of the result, which could otherwise bring the new row again. The
+// dataset closes when its transaction ends.
 class TIBQuery : public TDataSet, public TIBTransactionClient {
     Q_OBJECT
 public:
@@ -30,6 +32,7 @@ public:
 
     int BufferChunks() const { return FBufferChunks; }
     void SetBufferChunks(int chunks);
+    bool CanModify() const override { return FUpdateObject != nullptr; }
     TIBUpdateSQL* UpdateObject() const { return FUpdateObject; }
     void SetUpdateObject(TIBUpdateSQL* updateObject) { FUpdateObject = updateObject; }
 
@@ -42,37 +45,26 @@ public:
 protected:
     void InternalOpen() override;
     void InternalClose() override;
-    int BufferedCount() const override { return static_cast<int>(FRows.size()); }
+    int BufferedCount() const override { return FRows.Count(); }
     bool HasMoreRows() const override { return FSelect->Open() && !FSelect->Eof(); }
     bool FetchMore() override;
-    QVariant RecordValue(int record, int fieldNo) const override;
+    QVariant RecordValue(int record, int fieldNo) const override { return FRows.Value(record, fieldNo - 1); }
     int InternalPost(int record, const QVariantList& values, const QVariantList& oldValues) override;
     void InternalDelete(int record, const QVariantList& values) override;
 
 private:
-    // A row: raw bytes in one of the fetch blocks, or its values once edited (or when it holds
-    // blobs, which must be read while the cursor's transaction lives).
-    struct TRow {
-        const unsigned char* Bytes = nullptr;
-        std::unique_ptr<QVariantList> Values;
-    };
-
     void CreateFields();
-    void StoreFetchedRow(unsigned char* bytes);
     TIBUpdateSQL& Updater() const;
 
     TIBSQL* FSelect;
     QPointer<TIBTransaction> FTransaction;
     TIBUpdateSQL* FUpdateObject = nullptr;
     int FBufferChunks = 1000;
-    TIBMessageLayout FLayout;
-    bool FHasBlobs = false;
-    // One block of raw rows per fetched chunk: rows never move once fetched.
-    std::vector<std::unique_ptr<unsigned char[]>> FBlocks;
-    std::vector<TRow> FRows;
+    TIBRowStore FRows;
 };
 
-// A query on all the rows of one table.
+// A query on all the rows of one table. The name is used exactly as given (as a quoted
+// identifier): an ordinary table's name in upper case, as Firebird keeps it.
 class TIBTable : public TIBQuery {
     Q_OBJECT
 public:

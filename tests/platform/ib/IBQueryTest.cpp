@@ -6,12 +6,15 @@
 #include "sys/Exceptions.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 
 using namespace testsupport;
 
 namespace {
 
 constexpr int KRows = 2500;
+constexpr int KShifts = 30;
 
 class IBQueryTest : public ::testing::Test {
 protected:
@@ -26,6 +29,16 @@ protected:
             INSERT INTO PAIR VALUES (1, 'a', 'uno-a');
             INSERT INTO PAIR VALUES (1, 'b', 'uno-b');
             INSERT INTO PAIR VALUES (2, 'a', 'due-a');
+            CREATE TABLE SHIFT (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20));
+            CREATE TABLE MIXED (ID INTEGER NOT NULL PRIMARY KEY, SHORT_TEXT VARCHAR(10), LONG_TEXT VARCHAR(300),
+                                CODE CHAR(3), RAW VARCHAR(255) CHARACTER SET OCTETS, SI SMALLINT, BI BIGINT,
+                                AMOUNT NUMERIC(15,2), F FLOAT, D DOUBLE PRECISION, DAY_ DATE, HOUR_ TIME,
+                                MOMENT TIMESTAMP, FLAG BOOLEAN, MEMO BLOB SUB_TYPE 1, DATA BLOB SUB_TYPE 0);
+            CREATE TABLE "Tabella Prova" (ID INTEGER);
+            INSERT INTO "Tabella Prova" VALUES (1);
+            CREATE TABLE "Listino ""2026""" (ID INTEGER);
+            INSERT INTO "Listino ""2026""" VALUES (1);
+            INSERT INTO "Listino ""2026""" VALUES (2);
         )"));
         TIBTransaction transaction;
         transaction.SetDefaultDatabase(&FDb->Database());
@@ -39,6 +52,12 @@ protected:
             insert.ParamByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Articolo %1").arg(i));
             insert.ParamByName(QStringLiteral("PRICE")).SetAsDouble(i / 100.0);
             insert.ParamByName(QStringLiteral("GIORNO")).SetAsVariant(QDate(2026, 1, 1).addDays(i % 30));
+            insert.ExecQuery();
+        }
+        insert.SetSQL({QStringLiteral("INSERT INTO SHIFT (ID, NAME) VALUES (:ID, :NAME)")});
+        for (int i = 1; i <= KShifts; ++i) {
+            insert.ParamByName(QStringLiteral("ID")).SetAsInteger(i);
+            insert.ParamByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Turno %1").arg(i));
             insert.ExecQuery();
         }
         transaction.Commit();
@@ -223,6 +242,137 @@ TEST_F(IBQueryTest, BlobsAreReadWhileFetching)
     EXPECT_EQ(FQuery.FieldByName(QStringLiteral("NOTE")).AsString(), QStringLiteral("nota €"));
     FQuery.First();
     EXPECT_TRUE(FQuery.FieldByName(QStringLiteral("NOTE")).IsNull());
+}
+
+// Rows of every kind of column, with NULLs in different places, read through the query and
+// through a plain statement, which decodes the Firebird message directly.
+TEST_F(IBQueryTest, StoredRowsReadAsTheMessageDecodes)
+{
+    QByteArray raw;
+    for (int i = 0; i < 255; ++i)
+        raw.append(static_cast<char>(i)); // fills the VARCHAR(255): its length takes one byte
+    QByteArray data(2 * 1024 * 1024, '\0'); // a row larger than any block
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7);
+    const QVariant null;
+    const std::vector<QVariantList> rows = {
+        {1, QStringLiteral("à€😀"), QString(300, QChar(u'è')), QStringLiteral("è"), raw, -32768,
+         QVariant::fromValue<qint64>(9000000000000000000LL), 12345.67, 1.5, 3.141592653589793, QDate(2026, 3, 5),
+         QTime(19, 30, 15, 250), QDateTime(QDate(1899, 12, 30), QTime(0, 40)), true, QStringLiteral("nota €"), data},
+        {2, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null},
+        {3, QString(), null, QStringLiteral("ab"), null, 7, null, -0.01, null, 0.0, null, QTime(0, 0), null, false,
+         QString(), null},
+        {4, null, QStringLiteral("lungo"), null, QByteArray("\0\1", 2), null, QVariant::fromValue<qint64>(-1), null,
+         -2.25, null, QDate(2000, 2, 29), null, QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), null,
+         QString(40000, QChar(u'é')), QByteArray("x")},
+    };
+    TIBSQL insert;
+    insert.SetTransaction(&FTransaction);
+    insert.SetSQL({QStringLiteral("INSERT INTO MIXED VALUES (:ID, :SHORT_TEXT, :LONG_TEXT, :CODE, :RAW, :SI, :BI, "
+                                  ":AMOUNT, :F, :D, :DAY_, :HOUR_, :MOMENT, :FLAG, :MEMO, :DATA)")});
+    for (const QVariantList& row : rows) {
+        for (int i = 0; i < row.size(); ++i)
+            insert.Params(i).SetAsVariant(row[i]);
+        insert.ExecQuery();
+    }
+
+    const QString select = QStringLiteral("SELECT * FROM MIXED ORDER BY ID");
+    FQuery.SetBufferChunks(3);
+    FQuery.SetSQL({select});
+    FQuery.Open();
+    TIBSQL reference;
+    reference.SetTransaction(&FTransaction);
+    reference.SetSQL({select});
+    int count = 0;
+    for (reference.ExecQuery(); !reference.Eof(); reference.Next(), FQuery.Next(), ++count) {
+        ASSERT_FALSE(FQuery.Eof());
+        for (int i = 0; i < reference.FieldCount(); ++i) {
+            SCOPED_TRACE("row " + std::to_string(count + 1) + ", " + reference.Fields(i).Name().toStdString());
+            const QVariant expected = reference.Fields(i).AsVariant();
+            const QVariant value = FQuery.Fields(i).Value();
+            EXPECT_EQ(value.isNull(), expected.isNull());
+            EXPECT_EQ(value.typeId(), expected.typeId());
+            EXPECT_EQ(value, expected);
+        }
+    }
+    EXPECT_TRUE(FQuery.Eof());
+    EXPECT_EQ(count, static_cast<int>(rows.size()));
+    FQuery.First();
+    EXPECT_EQ(FQuery.FieldByName(QStringLiteral("RAW")).Value(), QVariant(raw));
+    EXPECT_EQ(FQuery.FieldByName(QStringLiteral("DATA")).Value(), QVariant(data));
+    EXPECT_EQ(FQuery.FieldByName(QStringLiteral("LONG_TEXT")).AsString(), QString(300, QChar(u'è')));
+}
+
+// A natural scan also brings rows its own transaction inserts while it is open: posting a new
+// row reads the rest of the result first, so that the row is there once.
+TEST_F(IBQueryTest, ARowInsertedBeforeTheEndOfTheResultIsThereOnce)
+{
+    TIBUpdateSQL update;
+    update.SetInsertSQL({QStringLiteral("INSERT INTO SHIFT (ID, NAME) VALUES (:ID, :NAME)")});
+    update.SetDeleteSQL({QStringLiteral("DELETE FROM SHIFT WHERE ID = :OLD_ID")});
+    FQuery.SetUpdateObject(&update);
+    FQuery.SetBufferChunks(10);
+    FQuery.SetSQL({QStringLiteral("SELECT * FROM SHIFT")});
+    FQuery.Open();
+    ASSERT_EQ(FQuery.FetchedRecordCount(), 10);
+    const auto copies = [&] {
+        int found = 0;
+        for (FQuery.First(); !FQuery.Eof(); FQuery.Next())
+            found += FQuery.FieldByName(QStringLiteral("ID")).AsInteger() == 99;
+        return found;
+    };
+    const auto stored = [&] {
+        TIBSQL count;
+        count.SetTransaction(&FTransaction);
+        count.SetSQL({QStringLiteral("SELECT COUNT(*) FROM SHIFT WHERE ID = 99")});
+        count.ExecQuery();
+        return count.Fields(0).AsInteger();
+    };
+
+    FQuery.Append();
+    FQuery.FieldByName(QStringLiteral("ID")).SetAsInteger(99);
+    FQuery.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Nuovo"));
+    FQuery.Post();
+    EXPECT_EQ(FQuery.FieldByName(QStringLiteral("ID")).AsInteger(), 99);
+    EXPECT_EQ(FQuery.RecNo(), KShifts + 1);
+    EXPECT_EQ(FQuery.RecordCount(), KShifts + 1);
+    EXPECT_EQ(copies(), 1);
+    EXPECT_EQ(stored(), 1);
+
+    ASSERT_TRUE(FQuery.Locate(QStringLiteral("ID"), 99));
+    FQuery.Delete();
+    EXPECT_EQ(FQuery.RecordCount(), KShifts);
+    EXPECT_EQ(copies(), 0);
+    EXPECT_EQ(stored(), 0);
+}
+
+struct TTableCase {
+    const char* Name;
+    int Rows; // -1: no such table
+};
+
+TEST_F(IBQueryTest, ATableIsFoundByItsNameExactly)
+{
+    const std::vector<TTableCase> cases = {
+        {"PAIR", 3},
+        {"Tabella Prova", 1},
+        {"Listino \"2026\"", 2},
+        {"pair", -1},
+        {"PAIR; DELETE FROM PAIR", -1},
+    };
+    for (const TTableCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TIBTable table;
+        table.SetTransaction(&FTransaction);
+        table.SetTableName(QString::fromUtf8(c.Name));
+        EXPECT_EQ(table.TableName(), QString::fromUtf8(c.Name));
+        if (c.Rows < 0) {
+            EXPECT_THROW(table.Open(), EIBInterBaseError);
+            continue;
+        }
+        table.Open();
+        EXPECT_EQ(table.RecordCount(), c.Rows);
+    }
 }
 
 } // namespace
