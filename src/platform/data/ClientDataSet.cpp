@@ -4,6 +4,7 @@
 #include "sys/Exceptions.h"
 
 #include <algorithm>
+#include <numeric>
 
 TFieldDef& TFieldDefs::Add(const QString& name, TFieldType dataType, int size, bool required)
 {
@@ -37,7 +38,7 @@ void TClientDataSet::InternalOpen()
         defs.push_back(FFieldDefs.Items(i));
     DefineFields(defs);
     FRecords.clear();
-    FIndexFields = FieldsOf(FIndexFieldNames);
+    FIndexFields = IndexFieldsOf(FIndexFieldNames);
 }
 
 void TClientDataSet::InternalClose()
@@ -73,9 +74,9 @@ int Compare(const TField& field, const QVariant& a, const QVariant& b)
 
 } // namespace
 
-bool TClientDataSet::Before(const QVariantList& a, const QVariantList& b) const
+bool TClientDataSet::Before(const std::vector<const TField*>& fields, const QVariantList& a, const QVariantList& b)
 {
-    for (const TField* field : FIndexFields) {
+    for (const TField* field : fields) {
         const int order = Compare(*field, a[field->FieldNo() - 1], b[field->FieldNo() - 1]);
         if (order != 0)
             return order < 0;
@@ -83,27 +84,48 @@ bool TClientDataSet::Before(const QVariantList& a, const QVariantList& b) const
     return false;
 }
 
-void TClientDataSet::Sort()
+bool TClientDataSet::Before(const QVariantList& a, const QVariantList& b) const
 {
-    std::stable_sort(FRecords.begin(), FRecords.end(),
-                     [this](const QVariantList& a, const QVariantList& b) { return Before(a, b); });
+    return Before(FIndexFields, a, b);
 }
 
-std::vector<const TField*> TClientDataSet::FieldsOf(const QString& names) const
+// The records are sorted by their positions and moved only once the order is known, so that a
+// failing comparison leaves them as they were.
+void TClientDataSet::Sort(const std::vector<const TField*>& fields)
+{
+    std::vector<size_t> order(FRecords.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return Before(fields, FRecords[a], FRecords[b]); });
+    std::vector<QVariantList> sorted;
+    sorted.reserve(FRecords.size());
+    for (size_t at : order)
+        sorted.push_back(std::move(FRecords[at]));
+    FRecords = std::move(sorted);
+}
+
+// Binary data has no order: an index on it is refused.
+std::vector<const TField*> TClientDataSet::IndexFieldsOf(const QString& names) const
 {
     std::vector<const TField*> fields;
-    for (const QString& name : names.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        fields.push_back(&FieldByName(name.trimmed()));
+    for (const QString& name : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const TField& field = FieldByName(name.trimmed());
+        if (field.DataType() == TFieldType::ftBlob || field.DataType() == TFieldType::ftUnknown)
+            throw EDatabaseError(QStringLiteral("Cannot index on field '%1'").arg(field.FieldName()));
+        fields.push_back(&field);
+    }
     return fields;
 }
 
-// A closed dataset only keeps the names: its fields are created when it opens.
+// A closed dataset only keeps the names: its fields are created when it opens. A refused index
+// changes nothing.
 void TClientDataSet::SetIndexFieldNames(const QString& names)
 {
     if (Active()) {
+        std::vector<const TField*> fields = IndexFieldsOf(names);
         Post();
-        FIndexFields = FieldsOf(names);
-        Sort();
+        Sort(fields);
+        FIndexFields = std::move(fields);
         Resync();
     }
     FIndexFieldNames = names;

@@ -44,12 +44,15 @@ protected:
     void InternalDelete(int record, const QVariantList& values) override;
 
 private:
-    // The fields named in `names` (separated by ';'); EDatabaseError for an unknown one.
-    std::vector<const TField*> FieldsOf(const QString& names) const;
+    // The fields of an index on `names` (separated by ';'); EDatabaseError for an unknown one
+    // or one that cannot be ordered.
+    std::vector<const TField*> IndexFieldsOf(const QString& names) const;
+    // Whether record `a` comes before `b` by `fields`; by the active index.
+    static bool Before(const std::vector<const TField*>& fields, const QVariantList& a, const QVariantList& b);
     bool Before(const QVariantList& a, const QVariantList& b) const;
     // Whether `values` can stand at `record` without breaking the order.
     bool FitsAt(int record, const QVariantList& values) const;
-    void Sort();
+    void Sort(const std::vector<const TField*>& fields);
 
     TFieldDefs FFieldDefs;
     QString FIndexFieldNames;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -825,6 +826,40 @@ TEST_F(ClientDataSetTest, UnknownIndexFieldRaisesAndKeepsThePreviousIndex)
     AddRow(2, "Bianchi", "Sala");
     AddRow(3, "Rossi", "Bar");
     EXPECT_EQ(Column("ID"), QStringList({"2", "3", "1"}));
+}
+
+// Binary data has no order: such an index is refused before anything changes.
+TEST_F(ClientDataSetTest, IndexOnAFieldWithoutOrderIsRefusedAndChangesNothing)
+{
+    Cds.FieldDefs().Add("FOTO", TFieldType::ftBlob);
+    Cds.SetIndexFieldNames("NOME");
+    Cds.CreateDataSet();
+    for (const auto& [id, nome, foto] : {std::tuple{1, "Verdi", "PNG"}, {2, "Bianchi", "GIF"}, {3, "Rossi", "JPG"}}) {
+        AddRow(id, nome);
+        Cds.Edit();
+        Cds.FieldByName("FOTO").SetValue(QByteArray(foto));
+        Cds.Post();
+    }
+    Cds.Edit();
+    Cds.FieldByName("NOME").SetAsString("Abate");
+    for (const char* index : {"FOTO", "REPARTO; foto", "NOME;FOTO"}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(MessageOf<EDatabaseError>([&] { Cds.SetIndexFieldNames(index); }), "Cannot index on field 'FOTO'");
+        EXPECT_EQ(Cds.IndexFieldNames(), "NOME");
+        EXPECT_EQ(Cds.State(), TDataSetState::dsEdit);
+        EXPECT_EQ(Current("NOME"), "Abate");
+    }
+    Cds.Post();
+    EXPECT_EQ(Column("ID"), QStringList({"3", "2", "1"}));
+    EXPECT_EQ(Column("FOTO"), QStringList({"JPG", "GIF", "PNG"}));
+    AddRow(4, "Conti");
+    EXPECT_EQ(Column("ID"), QStringList({"3", "2", "4", "1"}));
+
+    // Also when the index was chosen before the dataset was created.
+    Cds.Close();
+    Cds.SetIndexFieldNames("FOTO");
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { Cds.CreateDataSet(); }), "Cannot index on field 'FOTO'");
+    EXPECT_FALSE(Cds.Active());
 }
 
 TEST_F(ClientDataSetTest, IndexSetWhileClosedAppliesToTheNewFields)
