@@ -104,8 +104,9 @@ void TIBSQL::ParseText()
 
 int TIBSQL::IndexOfParam(const QString& name) const
 {
+    const QString wanted = NormalizedParamName(name);
     for (size_t i = 0; i < FParams.size(); ++i)
-        if (FParams[i]->Name().compare(name, Qt::CaseInsensitive) == 0)
+        if (NormalizedParamName(FParams[i]->Name()) == wanted)
             return static_cast<int>(i);
     return -1;
 }

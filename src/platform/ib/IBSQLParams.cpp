@@ -9,7 +9,7 @@ bool IsNameStart(QChar c)
 
 bool IsNamePart(QChar c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+    return c.isLetterOrNumber() || c.isMark() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
 // Index just past the first `close` at or after `from`, or the end of the text.
@@ -32,6 +32,11 @@ qsizetype SkipLiteralOrComment(const QString& sql, qsizetype at)
     if (c == QLatin1Char('/') && next == QLatin1Char('*'))
         return SkipPast(sql, at + 2, QStringLiteral("*/"));
     return at;
+}
+
+QString NormalizedParamName(const QString& name)
+{
+    return name.normalized(QString::NormalizationForm_C).toUpper();
 }
 
 TParsedSQL ParseParams(const QString& sql)
@@ -57,7 +62,7 @@ TParsedSQL ParseParams(const QString& sql)
             qsizetype end = i + 1;
             while (end < sql.size() && IsNamePart(sql.at(end)))
                 ++end;
-            result.Names.append(sql.mid(i + 1, end - i - 1).toUpper());
+            result.Names.append(NormalizedParamName(sql.mid(i + 1, end - i - 1)));
             result.Text.append(QLatin1Char('?'));
             i = end;
         } else {

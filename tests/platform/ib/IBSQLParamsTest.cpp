@@ -25,6 +25,8 @@ TEST(ParseParams, MapsNamesOutsideLiteralsAndComments)
         {"SELECT x FROM T WHERE a = 'unterminated :A", "SELECT x FROM T WHERE a = 'unterminated :A", {}},
         {"SELECT 1 FROM T WHERE A=:", "SELECT 1 FROM T WHERE A=:", {}},
         {"SELECT :à FROM T", "SELECT ? FROM T", {"À"}},
+        {"SELECT :straße FROM T", "SELECT ? FROM T", {"STRASSE"}},
+        {"SELECT :citta\u0300, :città FROM T", "SELECT ?, ? FROM T", {"CITTÀ", "CITTÀ"}}, // a separate accent
     };
     for (const TParseCase& c : cases) {
         SCOPED_TRACE(c.Sql.toStdString());

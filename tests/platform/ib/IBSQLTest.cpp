@@ -123,6 +123,33 @@ TEST_F(IBSQLTest, RepeatedNameTakesOneValue)
     EXPECT_EQ(FSQL.Fields(0).AsString(), QStringLiteral("x:Byx"));
 }
 
+struct TParamNameCase {
+    const char* Written; // in the statement
+    std::vector<const char*> Lookups;
+};
+
+TEST_F(IBSQLTest, ParamsAreFoundByTheirNameInEitherCase)
+{
+    const std::vector<TParamNameCase> cases = {
+        {"città", {"città", "CITTÀ", "Città"}},
+        {"straße", {"straße", "STRASSE", "Straße"}},
+        {"citta\u0300", {"città", "CITTÀ", "citta\u0300"}}, // the accent typed as a separate mark
+        {"\"Città Alta\"", {"Città Alta", "CITTÀ ALTA"}},
+        {"Codice_1", {"CODICE_1", "codice_1"}},
+    };
+    for (const TParamNameCase& c : cases) {
+        for (const char* lookup : c.Lookups) {
+            SCOPED_TRACE(std::string(c.Written) + " as " + lookup);
+            FSQL.SetSQL({QStringLiteral("SELECT CAST(:%1 AS VARCHAR(20)) FROM RDB$DATABASE").arg(QString::fromUtf8(c.Written))});
+            ASSERT_EQ(FSQL.ParamCount(), 1);
+            FSQL.ParamByName(QString::fromUtf8(lookup)).SetAsString(QStringLiteral("trovato"));
+            FSQL.ExecQuery();
+            EXPECT_EQ(FSQL.Fields(0).AsString(), QStringLiteral("trovato"));
+        }
+    }
+    EXPECT_EQ(FSQL.FindParam(QStringLiteral("CITTA")), nullptr);
+}
+
 TEST_F(IBSQLTest, ParamCheckOffSendsTextUnchanged)
 {
     FSQL.SetParamCheck(false);
