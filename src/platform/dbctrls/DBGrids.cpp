@@ -4,11 +4,14 @@
 #include "sys/Exceptions.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QActionEvent>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <climits>
 #include <iterator>
@@ -237,9 +240,51 @@ void TColumn::RestoreDefaults()
 
 // --- TDBGrid ---
 
+namespace {
+
+// Paints a cell as a data grid does: its colour or the selection's, its text on one line cut with
+// an ellipsis where it does not fit, the focus frame on the current cell. The style's own item
+// painting lays every cell out as a text document, which makes a screen of rows cost several
+// times what it does here.
+class TDBGridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        else if (const QVariant background = index.data(Qt::BackgroundRole); background.isValid())
+            painter->fillRect(option.rect, background.value<QColor>());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty()) {
+            const QRect area = option.rect.adjusted(KMargin, 0, -KMargin, 0);
+            const QVariant alignment = index.data(Qt::TextAlignmentRole);
+            const int flags = (alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter)) | Qt::TextSingleLine;
+            painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+            painter->drawText(area, flags, option.fontMetrics.elidedText(text, Qt::ElideRight, area.width()));
+        }
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+            const QWidget* widget = option.widget;
+            (widget ? widget->style() : QApplication::style())->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+
+private:
+    static constexpr int KMargin = 3;
+};
+
+} // namespace
+
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), FModel(new TDBGridModel(*this))
 {
     setModel(FModel);
+    setItemDelegate(new TDBGridDelegate(this));
     setEditTriggers(NoEditTriggers);
     setSelectionBehavior(SelectItems);
     setSelectionMode(SingleSelection);
@@ -364,6 +409,16 @@ void TDBGrid::ReorderColumns()
     if (const TColumn* column = ColumnOf(selected))
         FSelectedIndex = column->Index();
     FollowCursor();
+}
+
+// Ctrl+End goes to the dataset's last record, not to the last row fetched so far.
+QModelIndex TDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    TDataSet* dataSet = DataSet();
+    if (action != MoveEnd || !(modifiers & Qt::ControlModifier) || !dataSet || !dataSet->Active())
+        return QTableView::moveCursor(action, modifiers);
+    dataSet->Last();
+    return FModel->index(dataSet->CurrentRow(), std::max(currentIndex().column(), 0));
 }
 
 // Puts what a column holds on the view: width, visibility, title and colour.

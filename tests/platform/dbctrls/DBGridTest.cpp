@@ -106,6 +106,39 @@ TEST_F(DBGridTest, CursorAndCurrentRowMoveTogether)
 
     QTest::keyClick(&FGrid, Qt::Key_Up);
     EXPECT_EQ(FQuery.RecNo(), 24);
+
+    // Ctrl+End goes to the last record, not to the last row fetched so far.
+    FQuery.Close();
+    FQuery.Open();
+    QTest::keyClick(&FGrid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(FQuery.RecNo(), 30);
+    EXPECT_EQ(FGrid.model()->rowCount(), 30);
+    EXPECT_EQ(FGrid.currentIndex().row(), 29);
+    QTest::keyClick(&FGrid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(FQuery.RecNo(), 1);
+}
+
+// A cell shows its column's colour, the current cell the selection's, and a text too long for its
+// cell is cut on one line.
+TEST_F(DBGridTest, CellsPaintTheirColoursAndText)
+{
+    FGrid.Columns(2).SetColor(clYellow);
+    FGrid.Columns(1).SetWidth(30);
+    Clicca(0, 3);
+    const QImage image = FGrid.viewport()->grab().toImage();
+    const auto corner = [&](int row, int column) {
+        return image.pixelColor(FGrid.visualRect(FGrid.model()->index(row, column)).topLeft() + QPoint(2, 2));
+    };
+    EXPECT_EQ(corner(1, 2), ToQColor(clYellow));
+    EXPECT_EQ(corner(1, 3), FGrid.palette().color(QPalette::Base));
+    EXPECT_EQ(corner(0, 3), FGrid.palette().color(QPalette::Active, QPalette::Highlight));
+    const QRect cut = FGrid.visualRect(FGrid.model()->index(1, 1));
+    int inked = 0;
+    for (int x = cut.left(); x <= cut.right(); ++x)
+        for (int y = cut.top(); y < cut.bottom(); ++y)
+            inked += image.pixelColor(x, y) != FGrid.palette().color(QPalette::Base);
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(image.pixelColor(cut.right() + 2, cut.center().y()), ToQColor(clYellow)); // nothing spills over
 }
 
 // Painting and scrolling read rows without moving the cursor: a half-typed record stays in edit,
