@@ -5,8 +5,9 @@
 // reports of every scanned operator, against the empty archive: a scan must cost the same after
 // years of history. Also the resident memory of the window after 100 and after 10,000 scans.
 
+#include "BenchArchive.h"
+
 #include "clocking/View.LetturaPresenze.h"
-#include "config/LoginAmministratore.h"
 #include "entry/Control.Sessione.h"
 #include "entry/DMMorvane.h"
 #include "ib/FbApi.h"
@@ -23,7 +24,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 using namespace Firebird;
@@ -35,25 +35,6 @@ constexpr int KOperatori = 250;
 // the nine years and more up to the day before the first scan: a million reports.
 constexpr int KOperatoriStorico = 300;
 constexpr int KGiorniStorico = 3334;
-
-QString Sorgente(const QString& file)
-{
-    return QDir(QStringLiteral(MORVANE_SOURCE_DIR)).filePath(file);
-}
-
-// `pagine`: the page cache stored in the database, 0 for the engine's default.
-std::unique_ptr<TIBDatabase> Crea(const QString& file, const QStringList& scripts, int pagine = 0)
-{
-    auto db = std::make_unique<TIBDatabase>();
-    db->SetDatabaseName(file);
-    db->Params() = ParametriLoginAmministratore();
-    if (pagine > 0)
-        db->Params() << QStringLiteral("set_page_buffers=%1").arg(pagine);
-    db->CreateDatabase(true); // forced writes on
-    for (const QString& script : scripts)
-        ExecuteScriptFile(*db, Sorgente(script));
-    return db;
-}
 
 // The moment of scan `n`: each operator starts a lunch, then ends it, one day after another.
 TDateTime Momento(int n)
@@ -84,14 +65,6 @@ long RssKiB()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
-}
-
-template <class F>
-double Secondi(F&& f)
-{
-    const auto inizio = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
 }
 
 // The floor: the statements one scan runs, prepared once, executed in one transaction per scan.
@@ -260,29 +233,6 @@ private:
     int FN = 0;
 };
 
-// Nine years of closed reports of every operator, a million rows, written by the engine itself.
-void Storico(TIBDatabase& db)
-{
-    TIBTransaction transazione;
-    transazione.SetDefaultDatabase(&db);
-    TIBSQL sql;
-    sql.SetTransaction(&transazione);
-    sql.SetParamCheck(false);
-    sql.SetSQL({QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D INTEGER = 0; DECLARE E INTEGER; BEGIN "
-        "WHILE (D < %1) DO BEGIN E = 1; WHILE (E <= %2) DO BEGIN I = I + 1; "
-        "INSERT INTO M_RAPPORTINI (ID, DATA, SEDE, CODICE_DIPENDENTE, DIPENDENTE, INIZIO_PRANZO, FINE_PRANZO, "
-        "INIZIO_CENA, FINE_CENA, MANSIONE) VALUES (:I, DATE '%3' + :D, 'A', :E, 'Op' || :E, '11:30', "
-        "'15:00', '19:00', '23:00', 'Cuoco'); E = E + 1; END D = D + 1; END "
-        "I = GEN_ID(M_RAPPORTINI_COUNTER, :I); END")
-                    .arg(KGiorniStorico)
-                    .arg(KOperatoriStorico)
-                    .arg(ToQDate(Momento(0)).addDays(-KGiorniStorico).toString(Qt::ISODate))});
-    transazione.StartTransaction();
-    sql.ExecQuery();
-    transazione.Commit();
-}
-
 QString Impostazioni()
 {
     return QStringLiteral("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (1, 'SedeCorrente', 'A');"
@@ -306,7 +256,7 @@ int main(int argc, char** argv)
     const QString memoria = dir.filePath(QStringLiteral("memoria.fdb"));
     const QString storico = dir.filePath(QStringLiteral("storico.fdb"));
     {
-        auto utenti = Crea(dir.filePath(QStringLiteral("user/user.fdb")), {QStringLiteral("db/user.sql")});
+        auto utenti = CreaDatabase(dir.filePath(QStringLiteral("user/user.fdb")), {QStringLiteral("db/user.sql")});
         ExecuteScript(*utenti, QStringLiteral("INSERT INTO UTENTI VALUES (1, 'Bench', 'B', 'x');"
                                               "INSERT INTO UTENTI VALUES (2, 'Memoria', 'B', 'x');"
                                               "INSERT INTO UTENTI VALUES (3, 'Storico', 'B', 'x');"
@@ -314,11 +264,11 @@ int main(int argc, char** argv)
                                               "INSERT INTO TABSARVEL VALUES (2, 'B', 'Archivio', '%2');"
                                               "INSERT INTO TABSARVEL VALUES (3, 'B', 'Archivio', '%3');")
                                    .arg(veloce, memoria, storico));
-        ExecuteScript(*Crea(veloce, {QStringLiteral("db/archive.sql")}), Impostazioni());
-        ExecuteScript(*Crea(memoria, {QStringLiteral("db/archive.sql")}, 256), Impostazioni());
-        auto grande = Crea(storico, {QStringLiteral("db/archive.sql")});
+        ExecuteScript(*CreaDatabase(veloce, {QStringLiteral("db/archive.sql")}), Impostazioni());
+        ExecuteScript(*CreaDatabase(memoria, {QStringLiteral("db/archive.sql")}, 256), Impostazioni());
+        auto grande = CreaDatabase(storico, {QStringLiteral("db/archive.sql")});
         ExecuteScript(*grande, Impostazioni());
-        const double generazione = Secondi([&] { Storico(*grande); });
+        const double generazione = GeneraRapportini(*grande, KOperatoriStorico, KGiorniStorico, Momento(0));
         std::printf("large archive: %d reports of %d operators over %d days, written in %.1f s\n",
                     KGiorniStorico * KOperatoriStorico, KOperatoriStorico, KGiorniStorico, generazione);
     }
@@ -326,7 +276,7 @@ int main(int argc, char** argv)
     DataModuleMorvane = new TDataModuleMorvane;
 
     // The floor works on an archive of its own with the same operators, scan for scan.
-    auto pavimentoDb = Crea(dir.filePath(QStringLiteral("pavimento.fdb")), {QStringLiteral("db/archive.sql")});
+    auto pavimentoDb = CreaDatabase(dir.filePath(QStringLiteral("pavimento.fdb")), {QStringLiteral("db/archive.sql")});
     ExecuteScript(*pavimentoDb, Operatori());
     double finestraSec = 0, pavimentoSec = 0, storicoSec = 0;
     std::vector<double> rapporti, rapportiStorico;

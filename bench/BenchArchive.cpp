@@ -1,0 +1,52 @@
+#include "BenchArchive.h"
+
+#include "config/LoginAmministratore.h"
+#include "ib/IBScript.h"
+#include "ib/IBSQL.h"
+#include "ib/IBTransactionGuard.h"
+
+#include <QDate>
+#include <QDir>
+
+std::unique_ptr<TIBDatabase> CreaDatabase(const QString& file, const QStringList& scripts, int pagine)
+{
+    auto db = std::make_unique<TIBDatabase>();
+    db->SetDatabaseName(file);
+    db->Params() = ParametriLoginAmministratore();
+    if (pagine > 0)
+        db->Params() << QStringLiteral("set_page_buffers=%1").arg(pagine);
+    db->CreateDatabase(true);
+    for (const QString& script : scripts)
+        ExecuteScriptFile(*db, QDir(QStringLiteral(MORVANE_SOURCE_DIR)).filePath(script));
+    return db;
+}
+
+double EseguiBlocco(TIBDatabase& db, const QString& block)
+{
+    TIBTransaction transazione;
+    transazione.SetDefaultDatabase(&db);
+    TIBSQL sql;
+    sql.SetTransaction(&transazione);
+    sql.SetParamCheck(false);
+    sql.SetSQL({block});
+    return Secondi([&] {
+        TIBTransactionGuard scrittura(transazione);
+        sql.ExecQuery();
+        scrittura.Commit();
+    });
+}
+
+double GeneraRapportini(TIBDatabase& db, int operatori, int giorni, TDateTime primoGiorno)
+{
+    return EseguiBlocco(
+        db, QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D INTEGER = 0; DECLARE E INTEGER; BEGIN "
+                "WHILE (D < %1) DO BEGIN E = 1; WHILE (E <= %2) DO BEGIN I = I + 1; "
+                "INSERT INTO M_RAPPORTINI (ID, DATA, SEDE, CODICE_DIPENDENTE, DIPENDENTE, INIZIO_PRANZO, FINE_PRANZO, "
+                "INIZIO_CENA, FINE_CENA, MANSIONE) VALUES (:I, DATE '%3' + :D, 'A', :E, 'Op' || :E, '11:30', "
+                "'15:00', '19:00', '23:00', 'Cuoco'); E = E + 1; END D = D + 1; END "
+                "I = GEN_ID(M_RAPPORTINI_COUNTER, :I); END")
+                .arg(giorni)
+                .arg(operatori)
+                .arg(ToQDate(primoGiorno).addDays(-giorni).toString(Qt::ISODate)));
+}
