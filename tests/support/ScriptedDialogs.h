@@ -9,7 +9,8 @@
 namespace testsupport {
 
 // Stands in for the user at the message boxes: records what was shown and answers from a script
-// (OK for plain boxes and Yes for confirmations when the script is empty). Installed for its lifetime.
+// (OK for plain boxes and Yes for confirmations when the script is empty; the colour dialog is
+// cancelled). Installed for its lifetime.
 class TScriptedDialogs : public TDialogs {
 public:
     struct TShown {
@@ -41,10 +42,23 @@ public:
         return true;
     }
 
+    // The colour chosen next; cancelled when none is scripted.
+    bool ColorDialog(TColor& color) override
+    {
+        ColorsOffered.push_back(color);
+        if (Colors.empty())
+            return false;
+        color = Colors.front();
+        Colors.pop_front();
+        return true;
+    }
+
     std::vector<TShown> Shown;
     std::deque<TModalResult> Answers;
     std::deque<QString> Inputs;
     QStringList Prompts;
+    std::deque<TColor> Colors;
+    std::vector<TColor> ColorsOffered;
 };
 
 } // namespace testsupport

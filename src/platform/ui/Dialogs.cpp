@@ -1,6 +1,7 @@
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -37,6 +38,15 @@ public:
         if (ok)
             value = text;
         return ok;
+    }
+
+    bool ColorDialog(TColor& color) override
+    {
+        const QColor chosen = QColorDialog::getColor(ToQColor(color), QApplication::activeWindow());
+        if (!chosen.isValid())
+            return false;
+        color = FromQColor(chosen);
+        return true;
     }
 };
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/Graphics.h"
+
 #include <QString>
 
-// The modal boxes at the edge of the user's desk: message boxes and the one-line input dialog.
+// The modal boxes at the edge of the user's desk: message boxes, the one-line input dialog and the
+// colour dialog.
 // The application shows Qt's; tests put scripted answers in their place with SetDialogs.
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
@@ -17,6 +20,8 @@ public:
     virtual TModalResult MessageDlg(const QString& message, TMsgDlgType type) = 0;
     // A one-line text prompt; false when cancelled (`value` then unchanged).
     virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
+    // The colour dialog opened on `color`; false when cancelled (`color` then unchanged).
+    virtual bool ColorDialog(TColor& color) = 0;
 };
 
 TDialogs& Dialogs();
