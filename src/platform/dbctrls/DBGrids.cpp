@@ -35,6 +35,7 @@ public:
             return {};
         switch (role) {
         case Qt::DisplayRole:
+        case Qt::EditRole:
             return field->TextOf(dataSet->RowValue(index.row(), *field));
         case Qt::BackgroundRole:
             return column->Color() == clWindow ? QVariant() : QVariant(ToQColor(column->Color()));
@@ -63,7 +64,16 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        return FGrid.CanEditColumn(index.column()) ? flags | Qt::ItemIsEditable : flags;
+    }
+
+    // Only an editor's commit comes here.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        return role == Qt::EditRole && index.isValid() && FGrid.WriteCell(index, value.toString());
     }
 
     bool canFetchMore(const QModelIndex& parent) const override
@@ -242,13 +252,13 @@ void TColumn::RestoreDefaults()
 
 namespace {
 
-// Paints a cell as a data grid does: its colour or the selection's, its text on one line cut with
-// an ellipsis where it does not fit, the focus frame on the current cell. The style's own item
-// painting lays every cell out as a text document, which makes a screen of rows cost several
-// times what it does here.
+// Paints a cell as a data grid does: its colour or the selection's, then what the grid's
+// OnDrawDataCell paints or else its text on one line cut with an ellipsis where it does not fit,
+// the focus frame on the current cell. The style's own item painting lays every cell out as a
+// text document, which makes a screen of rows cost several times what it does here.
 class TDBGridDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit TDBGridDelegate(TDBGrid& grid) : QStyledItemDelegate(&grid), FGrid(grid) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -258,13 +268,9 @@ public:
             painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
         else if (const QVariant background = index.data(Qt::BackgroundRole); background.isValid())
             painter->fillRect(option.rect, background.value<QColor>());
-        const QString text = index.data(Qt::DisplayRole).toString();
-        if (!text.isEmpty()) {
-            const QRect area = option.rect.adjusted(KMargin, 0, -KMargin, 0);
-            const QVariant alignment = index.data(Qt::TextAlignmentRole);
-            const int flags = (alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter)) | Qt::TextSingleLine;
+        if (!DrawnByHandler(*painter, option.rect, index)) {
             painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-            painter->drawText(area, flags, option.fontMetrics.elidedText(text, Qt::ElideRight, area.width()));
+            PaintText(*painter, option, index);
         }
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
@@ -276,7 +282,43 @@ public:
     }
 
 private:
+    // Whatever the handler does to the painter ends with the cell.
+    class TSavedPainter {
+    public:
+        explicit TSavedPainter(QPainter& painter) : FPainter(painter) { FPainter.save(); }
+        ~TSavedPainter() { FPainter.restore(); }
+        TSavedPainter(const TSavedPainter&) = delete;
+        TSavedPainter& operator=(const TSavedPainter&) = delete;
+
+    private:
+        QPainter& FPainter;
+    };
+
+    bool DrawnByHandler(QPainter& painter, const QRect& rect, const QModelIndex& index) const
+    {
+        const TDBGrid::TDrawDataCellEvent& handler = FGrid.OnDrawDataCell();
+        TField* field = handler ? FGrid.Columns(index.column()).Field() : nullptr;
+        if (!field)
+            return false;
+        const TSavedPainter saved(painter);
+        painter.setClipRect(rect, Qt::IntersectClip);
+        return handler(painter, rect, *field, index.row());
+    }
+
+    static void PaintText(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index)
+    {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return;
+        const QRect area = option.rect.adjusted(KMargin, 0, -KMargin, 0);
+        const QVariant alignment = index.data(Qt::TextAlignmentRole);
+        const int flags = (alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter)) | Qt::TextSingleLine;
+        painter.drawText(area, flags, option.fontMetrics.elidedText(text, Qt::ElideRight, area.width()));
+    }
+
     static constexpr int KMargin = 3;
+
+    TDBGrid& FGrid;
 };
 
 } // namespace
@@ -284,8 +326,8 @@ private:
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), FModel(new TDBGridModel(*this))
 {
     setModel(FModel);
-    setItemDelegate(new TDBGridDelegate(this));
-    setEditTriggers(NoEditTriggers);
+    setItemDelegate(new TDBGridDelegate(*this));
+    SetReadOnly(FReadOnly); // the edit triggers
     setSelectionBehavior(SelectItems);
     setSelectionMode(SingleSelection);
     setAlternatingRowColors(false);
@@ -321,8 +363,11 @@ void TDBGrid::SetDataSource(TDataSource* dataSource)
     FDataSource = dataSource;
     if (dataSource) {
         for (auto signal : {&TDataSource::DataSetChanged, &TDataSource::Opened, &TDataSource::Closed,
-                            &TDataSource::FieldsRebuilt, &TDataSource::RowsReset})
+                            &TDataSource::FieldsRebuilt})
             connect(dataSource, signal, this, &TDBGrid::Rebuild);
+        // Other rows (another order, a filter): the columns stay as they were set. The cursor's
+        // move that follows puts the current row back.
+        connect(dataSource, &TDataSource::RowsReset, this, [this] { FModel->Reset([] {}); });
         connect(dataSource, &TDataSource::FieldOrderChanged, this, &TDBGrid::ReorderColumns);
         connect(dataSource, &TDataSource::RowsFetched, this, [this](int first, int count) { FModel->Fetched(first, count); });
         connect(dataSource, &TDataSource::RowInserted, this, [this](int row) { FModel->Inserted(row); });
@@ -488,11 +533,56 @@ TField* TDBGrid::SelectedField() const
     return FSelectedIndex >= 0 && FSelectedIndex < ColumnCount() ? Columns(FSelectedIndex).Field() : nullptr;
 }
 
+void TDBGrid::SetReadOnly(bool readOnly)
+{
+    FReadOnly = readOnly;
+    setEditTriggers(readOnly ? NoEditTriggers : EditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed));
+}
+
+void TDBGrid::SetOnDrawDataCell(TDrawDataCellEvent handler)
+{
+    FOnDrawDataCell = std::move(handler);
+    viewport()->update();
+}
+
+bool TDBGrid::CanEditColumn(int column) const
+{
+    const TField* field = column >= 0 && column < ColumnCount() ? Columns(column).Field() : nullptr;
+    return !FReadOnly && field && !field->ReadOnly() && DataSet()->CanModify();
+}
+
+// The text goes into the field of the cell's row, the cursor going there first if it stands
+// elsewhere (which posts the record it leaves). An unchanged text starts no edit; while the view
+// follows a move of the program, the editor it closes writes nothing, so that the move stands.
+bool TDBGrid::WriteCell(const QModelIndex& cell, const QString& text)
+{
+    if (FFollowing || !CanEditColumn(cell.column()))
+        return false;
+    TDataSet& dataSet = *DataSet();
+    TField& field = *Columns(cell.column()).Field();
+    if (text == field.TextOf(dataSet.RowValue(cell.row(), field)))
+        return false;
+    bool started = false;
+    try {
+        if (cell.row() != dataSet.CurrentRow())
+            dataSet.SetRecNo(cell.row() + 1);
+        started = !dataSet.Editing();
+        dataSet.Edit();
+        field.SetText(text);
+        return true;
+    } catch (const std::exception& e) {
+        if (started)
+            dataSet.Cancel(); // an edit begun for this text alone ends with it
+        ShowRefusal(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
 void TDBGrid::SetPopupMenu(QMenu* menu)
 {
-    if (FPopupMenu) {
-        FPopupMenu->removeEventFilter(this);
-        for (QAction* action : FPopupMenu->actions())
+    if (QMenu* previous = PopupMenu()) {
+        previous->removeEventFilter(this);
+        for (QAction* action : previous->actions())
             removeAction(action);
     }
     FPopupMenu = menu;
@@ -507,8 +597,8 @@ void TDBGrid::SetPopupMenu(QMenu* menu)
 
 void TDBGrid::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (FPopupMenu)
-        FPopupMenu->exec(event->globalPos());
+    if (QMenu* menu = PopupMenu())
+        menu->exec(event->globalPos());
 }
 
 TGridCoord TDBGrid::MouseCoord(int x, int y) const

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QPainter;
 class TDBGrid;
 class TDBGridModel;
 
@@ -65,10 +66,22 @@ private:
 // per field. Scrolling fetches the next chunk of the dataset (canFetchMore, fetchMore), so a grid
 // over a million rows opens after one chunk. The current row and the dataset's cursor are one
 // thing, kept in step both ways. The grid paints rows without moving the cursor, so painting never
-// posts an edit. It never edits cells itself.
+// posts an edit.
+//
+// Unless ReadOnly, a cell whose field can be changed is edited in place (F2, a double-click or
+// typing opens its editor on the field's text). Committing the editor writes the text into the
+// field of that row, putting the dataset into edit; the record is posted as anywhere else: when
+// the cursor moves to another row, or by the program. A refused text is shown to the user and
+// changes nothing. A cell being edited when the program moves the cursor is closed unwritten.
 class TDBGrid : public QTableView {
     Q_OBJECT
 public:
+    // Paints the data cell of `field` in dataset row `row` (from 0; read it with RowValue, the
+    // cursor stays where it is) inside `rect`, over the cell's background (its colour or the
+    // selection's); true when it painted the cell's content, false to have the text painted.
+    // The painter is clipped to the cell and restored afterwards.
+    using TDrawDataCellEvent = std::function<bool(QPainter& painter, const QRect& rect, TField& field, int row)>;
+
     explicit TDBGrid(QWidget* parent = nullptr);
     ~TDBGrid() override;
 
@@ -88,10 +101,12 @@ public:
     TField* SelectedField() const;
 
     // The popup menu (not owned); its actions' shortcuts work while the grid has the focus.
-    QMenu* PopupMenu() const { return FPopupMenu; }
+    QMenu* PopupMenu() const { return qobject_cast<QMenu*>(FPopupMenu.data()); }
     void SetPopupMenu(QMenu* menu);
     bool ReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }
+    void SetReadOnly(bool readOnly);
+    const TDrawDataCellEvent& OnDrawDataCell() const { return FOnDrawDataCell; }
+    void SetOnDrawDataCell(TDrawDataCellEvent handler);
     // Runs on a double-click that the grid itself does not take.
     void SetOnDblClick(std::function<void()> handler) { FOnDblClick = std::move(handler); }
 
@@ -118,6 +133,11 @@ private:
     friend class TDBGridModel;
 
     void Rebuild();
+    // Whether the cell of `column` may be edited now.
+    bool CanEditColumn(int column) const;
+    // Writes the text committed in the editor of a cell; false, with the refusal shown, when the
+    // field does not take it.
+    bool WriteCell(const QModelIndex& cell, const QString& text);
     void ReorderColumns();
     void ApplyColumn(int index);
     void FollowCursor();
@@ -128,9 +148,12 @@ private:
     std::vector<std::unique_ptr<TColumn>> FColumns;
     std::vector<std::unique_ptr<TColumn>> FRetired; // columns whose field is gone, kept for their holders
     int FSelectedIndex = -1;
-    QPointer<QMenu> FPopupMenu;
+    // Held as a plain object: the menu's own events reach the grid while the menu is destroyed,
+    // when it is no longer a QMenu.
+    QPointer<QObject> FPopupMenu;
     bool FReadOnly = true;
     bool FFollowing = false; // the view is being moved to the cursor, not by the user
     QPoint FMouseDown;
     std::function<void()> FOnDblClick;
+    TDrawDataCellEvent FOnDrawDataCell;
 };

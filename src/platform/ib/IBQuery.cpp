@@ -57,6 +57,14 @@ int PrecisionOf(const TIBColumnInfo& c)
     }
 }
 
+// A name as a quoted identifier, taken exactly as given.
+QString QuotedName(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 } // namespace
 
 TIBQuery::TIBQuery(QObject* owner) : TDataSet(owner), FSelect(new TIBSQL(this)) {}
@@ -143,12 +151,61 @@ bool TIBQuery::FetchMore()
         return false;
     Firebird::IAttachment* attachment = Database()->Handle();
     Firebird::ITransaction* transaction = Transaction()->Handle();
-    // The cursor already stands on the next row to keep.
-    for (int fetched = 0; fetched < FBufferChunks && !FSelect->Eof(); ++fetched) {
+    // The cursor already stands on the next row to read. A row is stored before the filter sees
+    // it, so that the filter reads it as any other row.
+    for (int kept = 0; kept < FBufferChunks && !FSelect->Eof(); FSelect->Next()) {
         FRows.Append(FSelect->RowBuffer(), attachment, transaction);
-        FSelect->Next();
+        if (Accepts(FRows.Count() - 1))
+            ++kept;
+        else
+            FRows.Remove(FRows.Count() - 1);
     }
     return true;
+}
+
+bool TIBQuery::Accepts(int record)
+{
+    if (!FFiltered || !FOnFilterRecord)
+        return true;
+    try {
+        return FOnFilterRecord(*this, record);
+    } catch (...) {
+        Close(); // no half-fetched result stays behind
+        throw;
+    }
+}
+
+template <class F>
+void TIBQuery::Refilter(F&& change)
+{
+    if (Active())
+        Post(); // the record being edited is kept before its row goes
+    change();
+    if (!Active())
+        return;
+    try {
+        FSelect->Close();
+        FRows.Clear();
+        FSelect->ExecQuery();
+        Resync();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TIBQuery::SetOnFilterRecord(TFilterRecordEvent handler)
+{
+    if (FFiltered)
+        Refilter([&] { FOnFilterRecord = std::move(handler); });
+    else
+        FOnFilterRecord = std::move(handler);
+}
+
+void TIBQuery::SetFiltered(bool filtered)
+{
+    if (filtered != FFiltered)
+        Refilter([&] { FFiltered = filtered; });
 }
 
 TIBUpdateSQL& TIBQuery::Updater() const
@@ -183,8 +240,60 @@ void TIBQuery::InternalDelete(int record, const QVariantList& values)
 void TIBTable::SetTableName(const QString& tableName)
 {
     FTableName = tableName;
-    // A quoted identifier: the name is taken exactly as given, blanks and all.
-    QString quoted = tableName;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    SetSQL({QStringLiteral("SELECT * FROM \"") + quoted + QLatin1Char('"')});
+    FIndexDefs.clear();
+    SetSQL(SelectStatement(FIndexFieldNames));
+}
+
+QStringList TIBTable::SelectStatement(const QString& indexFieldNames) const
+{
+    QStringList order;
+    for (const QString& name : indexFieldNames.split(QLatin1Char(';')))
+        if (const QString column = name.trimmed(); !column.isEmpty())
+            order << QuotedName(column);
+    QString text = QStringLiteral("SELECT * FROM ") + QuotedName(FTableName);
+    if (!order.isEmpty())
+        text += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    return {text};
+}
+
+// An open table is only closed for an order Firebird accepts: the new statement is prepared
+// first, on its own.
+void TIBTable::SetIndexFieldNames(const QString& names)
+{
+    const QStringList statement = SelectStatement(names);
+    const bool reopen = Active();
+    if (reopen) {
+        Post();
+        TIBSQL check;
+        check.SetDatabase(Database());
+        check.SetTransaction(Transaction());
+        check.SetSQL(statement);
+        check.Prepare();
+    }
+    FIndexFieldNames = names;
+    SetSQL(statement);
+    if (reopen)
+        Open();
+}
+
+void TIBTable::UpdateIndexDefs()
+{
+    TIBSQL read;
+    read.SetDatabase(Database());
+    read.SetTransaction(Transaction());
+    read.SetSQL({QStringLiteral("SELECT TRIM(TRAILING FROM I.RDB$INDEX_NAME), TRIM(TRAILING FROM S.RDB$FIELD_NAME)"),
+                 QStringLiteral("FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME"),
+                 QStringLiteral("WHERE I.RDB$RELATION_NAME = :TABLE_NAME"),
+                 QStringLiteral("ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION")});
+    read.ParamByName(QStringLiteral("TABLE_NAME")).SetAsString(FTableName);
+    std::vector<TIndexDef> defs;
+    for (read.ExecQuery(); !read.Eof(); read.Next()) {
+        const QString index = read.Fields(0).AsString();
+        const QString column = read.Fields(1).AsString();
+        if (!defs.empty() && defs.back().Name == index)
+            defs.back().Fields += QLatin1Char(';') + column;
+        else
+            defs.push_back({index, column});
+    }
+    FIndexDefs = std::move(defs);
 }

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSignalSpy>
 #include <QTime>
 
 using namespace testsupport;
@@ -29,6 +30,9 @@ protected:
             INSERT INTO PAIR VALUES (1, 'a', 'uno-a');
             INSERT INTO PAIR VALUES (1, 'b', 'uno-b');
             INSERT INTO PAIR VALUES (2, 'a', 'due-a');
+            CREATE INDEX PAIR_V_K1 ON PAIR (V, K1);
+            CREATE INDEX PAIR_UPPER_V ON PAIR COMPUTED BY (UPPER(V));
+            CREATE TABLE "Pair" (K INTEGER NOT NULL, CONSTRAINT PAIR_MINUSCOLO_PK PRIMARY KEY (K));
             CREATE TABLE SHIFT (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20));
             CREATE TABLE MIXED (ID INTEGER NOT NULL PRIMARY KEY, SHORT_TEXT VARCHAR(10), LONG_TEXT VARCHAR(300),
                                 CODE CHAR(3), RAW VARCHAR(255) CHARACTER SET OCTETS, SI SMALLINT, BI BIGINT,
@@ -372,6 +376,205 @@ TEST_F(IBQueryTest, ATableIsFoundByItsNameExactly)
         }
         table.Open();
         EXPECT_EQ(table.RecordCount(), c.Rows);
+    }
+}
+
+// Index names with their columns in key order; an index on an expression has none and is left out.
+TEST_F(IBQueryTest, IndexDefsListTheTablesIndexesWithTheirColumnsInKeyOrder)
+{
+    struct TCase {
+        const char* Table;
+        QStringList Indexes;
+    };
+    const std::vector<TCase> cases = {
+        {"PAIR", {"PAIR_PK=K1;K2", "PAIR_V_K1=V;K1"}},
+        {"Pair", {"PAIR_MINUSCOLO_PK=K"}},
+        {"Tabella Prova", {}},
+    };
+    TIBTable table;
+    table.SetTransaction(&FTransaction);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Table);
+        table.SetTableName(QString::fromUtf8(c.Table));
+        EXPECT_TRUE(table.IndexDefs().empty()) << "another table's indexes";
+        table.UpdateIndexDefs();
+        QStringList indexes;
+        for (const TIndexDef& index : table.IndexDefs())
+            indexes << index.Name + QLatin1Char('=') + index.Fields;
+        EXPECT_EQ(indexes, c.Indexes);
+    }
+}
+
+QStringList PairRows(TDataSet& pairs)
+{
+    QStringList rows;
+    for (pairs.First(); !pairs.Eof(); pairs.Next())
+        rows << pairs.FieldByName(QStringLiteral("K1")).AsString() + pairs.FieldByName(QStringLiteral("K2")).AsString();
+    return rows;
+}
+
+// The order's columns become the statement's ORDER BY; an open table opens again in the new order,
+// a closed one stays closed.
+TEST_F(IBQueryTest, IndexFieldNamesOrderTheTable)
+{
+    struct TCase {
+        const char* Names;
+        const char* Statement;
+        QStringList Rows; // empty: in no particular order
+    };
+    const std::vector<TCase> cases = {
+        {"K1;K2", R"(SELECT * FROM "PAIR" ORDER BY "K1", "K2")", {"1a", "1b", "2a"}},
+        {" K2 ;; K1 ", R"(SELECT * FROM "PAIR" ORDER BY "K2", "K1")", {"1a", "2a", "1b"}},
+        {"", R"(SELECT * FROM "PAIR")", {}},
+    };
+    TIBTable table;
+    table.SetTransaction(&FTransaction);
+    table.SetTableName(QStringLiteral("PAIR"));
+    table.Open();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Names);
+        table.Next();
+        table.SetIndexFieldNames(QString::fromUtf8(c.Names));
+        EXPECT_EQ(table.IndexFieldNames(), QString::fromUtf8(c.Names));
+        EXPECT_EQ(table.SQL(), QStringList{QString::fromUtf8(c.Statement)});
+        ASSERT_TRUE(table.Active());
+        EXPECT_EQ(table.RecNo(), 1);
+        EXPECT_EQ(table.RecordCount(), 3);
+        if (!c.Rows.isEmpty()) {
+            EXPECT_EQ(PairRows(table), c.Rows);
+        }
+    }
+
+    table.Close();
+    table.SetIndexFieldNames(QStringLiteral("K2;K1"));
+    EXPECT_FALSE(table.Active());
+    table.Open();
+    EXPECT_EQ(PairRows(table), (QStringList{"1a", "2a", "1b"}));
+}
+
+// Column names are quoted identifiers: one Firebird does not know is refused with its error, and an
+// open table stays open in its order.
+TEST_F(IBQueryTest, AnOrderOnAColumnFirebirdDoesNotKnowIsRefused)
+{
+    TIBTable table;
+    table.SetTransaction(&FTransaction);
+    table.SetTableName(QStringLiteral("PAIR"));
+    table.SetIndexFieldNames(QStringLiteral("K2;K1"));
+    table.Open();
+    table.Next();
+    try {
+        table.SetIndexFieldNames(QStringLiteral("K2;k1"));
+        ADD_FAILURE() << "an unknown column was taken";
+    } catch (const EIBInterBaseError& e) {
+        EXPECT_EQ(e.SQLCode(), -206);
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\n-Column unknown\n-k1\n"))) << e.what();
+    }
+    EXPECT_TRUE(table.Active());
+    EXPECT_EQ(table.RecNo(), 2);
+    EXPECT_EQ(table.IndexFieldNames(), QStringLiteral("K2;K1"));
+    EXPECT_EQ(PairRows(table), (QStringList{"1a", "2a", "1b"}));
+
+    table.Close();
+    table.SetIndexFieldNames(QStringLiteral("NESSUNA"));
+    EXPECT_THROW(table.Open(), EIBInterBaseError);
+    EXPECT_FALSE(table.Active());
+}
+
+TIBQuery::TFilterRecordEvent MultipleOf(int divisor)
+{
+    return [divisor](TDataSet& dataSet, int record) {
+        return dataSet.RowValue(record, dataSet.FieldByName(QStringLiteral("ID"))).toInt() % divisor == 0;
+    };
+}
+
+// Fetched in chunks of 100 accepted rows, the filtered result holds exactly the matching rows,
+// wherever the chunks end. Switching the filter, or giving a filtered dataset another one, runs
+// the statement again in place: the record being edited is posted, the rows are replaced at once
+// and the cursor stands on the first of them.
+TEST_F(IBQueryTest, AFilterKeepsExactlyTheMatchingRowsAcrossChunks)
+{
+    const auto ids = [&] {
+        QList<int> read;
+        for (FQuery.First(); !FQuery.Eof(); FQuery.Next())
+            read << FQuery.FieldByName(QStringLiteral("ID")).AsInteger();
+        return read;
+    };
+    const auto multiples = [](int divisor) {
+        QList<int> expected;
+        for (int id = divisor; id <= KRows; id += divisor)
+            expected << id;
+        return expected;
+    };
+    TIBUpdateSQL update;
+    update.SetModifySQL({QStringLiteral("UPDATE ITEM SET NAME = :NAME WHERE ID = :OLD_ID")});
+    FQuery.SetUpdateObject(&update);
+    FQuery.SetBufferChunks(100);
+    FQuery.SetSQL({QStringLiteral("SELECT ID, NAME FROM ITEM ORDER BY ID")});
+    FQuery.SetOnFilterRecord(MultipleOf(7));
+    FQuery.SetFiltered(true);
+    FQuery.Open();
+    EXPECT_EQ(FQuery.FetchedCount(), 100);
+    EXPECT_EQ(FQuery.FieldByName(QStringLiteral("ID")).AsInteger(), 7);
+    EXPECT_EQ(ids(), multiples(7));
+
+    QSignalSpy resets(&FQuery, &TDataSet::RowsReset);
+    QSignalSpy closes(&FQuery, &TDataSet::Closed);
+    FQuery.SetRecNo(50);
+    FQuery.Edit();
+    FQuery.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Cambiato"));
+    FQuery.SetFiltered(false);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(FQuery.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(FQuery.RecNo(), 1);
+    EXPECT_EQ(FQuery.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+    EXPECT_EQ(ids(), multiples(1));
+    ASSERT_TRUE(FQuery.Locate(QStringLiteral("ID"), 350));
+    EXPECT_EQ(FQuery.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Cambiato"));
+
+    FQuery.SetFiltered(true);
+    EXPECT_EQ(FQuery.RecNo(), 1);
+    EXPECT_EQ(FQuery.FieldByName(QStringLiteral("ID")).AsInteger(), 7);
+    FQuery.SetOnFilterRecord(MultipleOf(1000));
+    EXPECT_EQ(FQuery.FieldByName(QStringLiteral("ID")).AsInteger(), 1000);
+    EXPECT_EQ(ids(), (QList<int>{1000, 2000}));
+    EXPECT_EQ(resets.count(), 3);
+    EXPECT_EQ(closes.count(), 0);
+}
+
+// A filter that raises leaves no half-fetched result: the exception goes on and the dataset is
+// closed, ready to open again.
+TEST_F(IBQueryTest, AFilterThatThrowsLeavesTheDatasetClosed)
+{
+    struct TCase {
+        const char* Name;
+        int FailingId;
+        std::function<void(TIBQuery&)> Run;
+    };
+    const std::vector<TCase> cases = {
+        {"at open", 1, [](TIBQuery& q) { q.SetFiltered(true); q.Open(); }},
+        {"in a later chunk", 1500, [](TIBQuery& q) { q.SetFiltered(true); q.Open(); q.Last(); }},
+        {"when switched on", 2, [](TIBQuery& q) { q.Open(); q.SetFiltered(true); }},
+    };
+    FQuery.SetBufferChunks(100);
+    FQuery.SetSQL({QStringLiteral("SELECT ID FROM ITEM ORDER BY ID")});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FQuery.SetFiltered(false);
+        FQuery.SetOnFilterRecord([&](TDataSet& dataSet, int record) {
+            if (dataSet.RowValue(record, dataSet.FieldByName(QStringLiteral("ID"))).toInt() == c.FailingId)
+                throw EAvviso(QStringLiteral("Filtro rotto"));
+            return true;
+        });
+        QSignalSpy closes(&FQuery, &TDataSet::Closed);
+        EXPECT_THROW(c.Run(FQuery), EAvviso);
+        EXPECT_FALSE(FQuery.Active());
+        EXPECT_EQ(FQuery.FetchedCount(), 0);
+        EXPECT_EQ(closes.count(), 1);
+
+        FQuery.SetFiltered(false);
+        FQuery.Open();
+        EXPECT_EQ(FQuery.RecordCount(), KRows);
+        FQuery.Close();
     }
 }
 
