@@ -163,9 +163,18 @@ void TIBRowStore::SetValues(int row, const QVariantList& values)
     FValues[r] = std::move(kept);
 }
 
+// The bytes of the row stored last go back to its block, so that rows a filter rejects as they
+// are fetched cost nothing.
 void TIBRowStore::Remove(int row)
 {
     const auto r = static_cast<size_t>(row);
+    if (const unsigned char* bytes = FRows[r]) {
+        const size_t size = RowSize(bytes);
+        if (bytes + size == FFree) {
+            FFree -= size;
+            FLeft += size;
+        }
+    }
     FRows.erase(FRows.begin() + row);
     if (r < FValues.size())
         FValues.erase(FValues.begin() + row);
@@ -176,6 +185,15 @@ size_t TIBRowStore::SizeAt(const TSlot& slot, const unsigned char* data)
     if (slot.Kind == TKind::Fixed)
         return slot.Size;
     return slot.LengthBytes + ReadLength(data, slot.LengthBytes);
+}
+
+size_t TIBRowStore::RowSize(const unsigned char* row) const
+{
+    const unsigned char* p = row + FBitmapBytes;
+    for (size_t i = 0; i < FSlots.size(); ++i)
+        if (!IsNull(row, i))
+            p += SizeAt(FSlots[i], p);
+    return static_cast<size_t>(p - row);
 }
 
 QVariant TIBRowStore::Value(int row, int column) const

@@ -43,6 +43,8 @@ private:
     // Bytes of a stored non-null column.
     static size_t SizeAt(const TSlot& slot, const unsigned char* data);
     unsigned char* Allocate(size_t size);
+    // Bytes of a stored row.
+    size_t RowSize(const unsigned char* row) const;
 
     std::vector<TIBColumnInfo> FColumns;
     std::vector<TSlot> FSlots;
