@@ -337,6 +337,8 @@ void TDataSet::Post()
     const int stored = InternalPost(inserting ? -1 : FRecord, FEditValues, FOldValues);
     FEditValues.clear();
     FOldValues.clear();
+    // Browsing again before anyone hears of the row, so that whoever reads it reads it stored.
+    FState = TDataSetState::dsBrowse;
     if (inserting) {
         emit RowInserted(stored);
     } else if (stored == before) {
@@ -345,7 +347,6 @@ void TDataSet::Post()
         emit RowRemoved(before);
         emit RowInserted(stored);
     }
-    FState = TDataSetState::dsBrowse;
     MoveTo(stored, false, false);
     emit StateChanged();
     emit RecordChanged();

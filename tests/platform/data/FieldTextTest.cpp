@@ -142,8 +142,10 @@ TEST(DataSetSignals, ViewsLearnWhatHappens)
     QObject::connect(&cds, &TDataSet::StateChanged, [&] { log << QStringLiteral("state %1").arg(int(cds.State())); });
     QObject::connect(&cds, &TDataSet::RecordMoved, [&] { log << QStringLiteral("moved %1").arg(cds.CurrentRow()); });
     QObject::connect(&cds, &TDataSet::FieldChanged, [&](TField* f) { log << "field " + f->FieldName(); });
-    QObject::connect(&cds, &TDataSet::RowInserted, [&](int row) { log << QStringLiteral("inserted %1").arg(row); });
-    QObject::connect(&cds, &TDataSet::RowChanged, [&](int row) { log << QStringLiteral("changed %1").arg(row); });
+    // A view that hears of a posted row reads it as stored.
+    const auto riga = [&](int row) { return cds.RowValue(row, cds.FieldByName(QStringLiteral("N"))).toString(); };
+    QObject::connect(&cds, &TDataSet::RowInserted, [&](int row) { log << QStringLiteral("inserted %1 = %2").arg(row).arg(riga(row)); });
+    QObject::connect(&cds, &TDataSet::RowChanged, [&](int row) { log << QStringLiteral("changed %1 = %2").arg(row).arg(riga(row)); });
     QObject::connect(&cds, &TDataSet::RowRemoved, [&](int row) { log << QStringLiteral("removed %1").arg(row); });
     QObject::connect(&cds, &TDataSet::FieldsRebuilt, [&] { log << "rebuilt"; });
 
@@ -153,8 +155,8 @@ TEST(DataSetSignals, ViewsLearnWhatHappens)
         cds.FieldByName(QStringLiteral("N")).SetAsInteger(n);
         cds.Post();
     }
-    const QStringList expected = {"rebuilt",  "opened",      "state 1", "state 3",    "field N", "inserted 0",
-                                  "moved 0",  "state 1",     "state 3", "field N",    "inserted 1", "moved 1",
+    const QStringList expected = {"rebuilt", "opened",  "state 1", "state 3",         "field N", "inserted 0 = 10",
+                                  "moved 0", "state 1", "state 3", "field N",         "inserted 1 = 20", "moved 1",
                                   "state 1"};
     EXPECT_EQ(log, expected);
     log.clear();
@@ -167,7 +169,7 @@ TEST(DataSetSignals, ViewsLearnWhatHappens)
     cds.Close();
     cds.CreateDataSet(); // same definitions: the field lives on
     EXPECT_EQ(&cds.FieldByName(QStringLiteral("N")), campo);
-    EXPECT_EQ(log, (QStringList{"moved 0", "state 2", "field N", "changed 0", "state 1", "removed 0", "moved 0",
+    EXPECT_EQ(log, (QStringList{"moved 0", "state 2", "field N", "changed 0 = 11", "state 1", "removed 0", "moved 0",
                                 "closed", "state 0", "opened", "state 1"}));
 }
 
