@@ -3,6 +3,7 @@
 #include "dbctrls/DBCtrls.h"
 #include "sys/Exceptions.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QActionEvent>
@@ -337,8 +338,11 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), FModel(new TDBGridModel(
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("\u25B6")) + 8);
-    for (QWidget* surface : {viewport(), horizontalHeader()->viewport(), verticalHeader()->viewport()})
-        surface->installEventFilter(this);
+    // The mouse on every part of the grid, the corner above the indicator included.
+    for (QWidget* surface : {viewport(), horizontalHeader()->viewport(), verticalHeader()->viewport(),
+                             static_cast<QWidget*>(findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))})
+        if (surface)
+            surface->installEventFilter(this);
     // A column dragged to another place moves its field; the columns then follow the fields.
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int logical, int from, int to) {
         const QSignalBlocker quiet(horizontalHeader());
@@ -640,12 +644,13 @@ bool TDBGrid::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (event->type() == QEvent::MouseButtonPress) {
+    // The second press of a double-click is a press too, as the toolkit reports it.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = static_cast<QWidget*>(watched)->mapTo(this, mouse->position().toPoint());
         MouseDown(mouse->button(), mouse->modifiers(), at.x(), at.y());
-    } else if (event->type() == QEvent::MouseButtonDblClick) {
-        DblClick();
     }
+    if (event->type() == QEvent::MouseButtonDblClick)
+        DblClick();
     return QTableView::eventFilter(watched, event);
 }
