@@ -16,13 +16,12 @@
 #include "sys/Exceptions.h"
 #include "sys/Format.h"
 #include "sys/FormatDateTime.h"
+#include "ui/Screen.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <cmath>
 
 namespace {
@@ -132,8 +131,7 @@ TFormLetturaPresenze::TFormLetturaPresenze(QWidget* AOwner, TSessione* ASessione
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(400, 300);
-    if (const QScreen* schermo = QGuiApplication::primaryScreen())
-        move(schermo->availableGeometry().center() - rect().center());
+    CenterOnScreen(*this);
 
     LabelCodiceOperatore->setObjectName(QStringLiteral("LabelCodiceOperatore"));
     EditBarcode->setObjectName(QStringLiteral("EditBarcode"));
