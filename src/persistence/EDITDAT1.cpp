@@ -2,83 +2,102 @@
 
 #include "ib/IBQuery.h"
 #include "ib/IBUpdateSQL.h"
+#include "persistence/IBOperazione.h"
+#include "persistence/VTRUtility.h"
 #include "sys/FormatDateTime.h"
 
 #include <QKeyEvent>
 #include <QWidget>
+#include <algorithm>
+
+QStringList RigheChiave(qint32 Situazione, qint32 Utente, qint32 Progetto)
+{
+    return {QStringLiteral("WHERE (CodiceSituazione=%1)").arg(Situazione), QStringLiteral("AND (CodiceUtente=%1)").arg(Utente),
+            QStringLiteral("AND (CodiceProgetto=%1)").arg(Progetto)};
+}
 
 namespace {
 
-QStringList SelezionePosizione(qint32 CodiceUtente, qint32 CodiceSituazione, qint32 CodiceProgetto)
-{
-    return {QStringLiteral("SELECT * FROM \"STOPOS1\""), QStringLiteral("WHERE (CodiceSituazione=%1)").arg(CodiceSituazione),
-            QStringLiteral("AND (CodiceUtente=%1)").arg(CodiceUtente),
-            QStringLiteral("AND (CodiceProgetto=%1)").arg(CodiceProgetto)};
-}
-
-// The selection of the window's row, open in a transaction of its own (ended with the query).
+// The row of one window in a positions table, read in an operation of its own (committed by
+// whoever writes, rolled back otherwise).
 struct TPosizione {
-    TIBTransaction Transaction;
+    TIBOperazione Operazione;
     TIBQuery Query;
+    QStringList Selezione;
 
-    TPosizione(TIBDatabase& Database, const QStringList& Selezione)
+    TPosizione(TIBDatabase& Database, const QString& Tabella, qint32 Utente, qint32 Situazione, qint32 Progetto)
+        : Operazione(Database),
+          Selezione(QStringList{QStringLiteral("SELECT * FROM ") + Delimitato(Tabella)} + RigheChiave(Situazione, Utente, Progetto))
     {
-        Transaction.SetDefaultDatabase(&Database);
-        Query.SetTransaction(&Transaction);
+        Query.SetTransaction(&Operazione.Transazione());
         Query.SetSQL(Selezione);
-        Transaction.StartTransaction();
         Query.Open();
     }
 
-    qint32 Valore(const char* Campo) const { return Query.FieldByName(QString::fromLatin1(Campo)).AsInteger(); }
-
-    bool Uguale(const QWidget& Form)
+    bool Uguale(const TValoriPosizione& Valori)
     {
-        return !Query.IsEmpty() && Valore("POSX") == Form.x() && Valore("POSY") == Form.y() &&
-               Valore("DIMX") == Form.width() && Valore("DIMY") == Form.height();
+        return !Query.IsEmpty() && std::all_of(Valori.begin(), Valori.end(), [&](const auto& v) {
+                   return !Query.FieldByName(v.first).IsNull() && Query.FieldByName(v.first).AsInteger() == v.second;
+               });
     }
 };
 
 } // namespace
 
+bool LeggiPosizione(TIBDatabase& Database, const QString& Tabella, qint32 Utente, qint32 Situazione, qint32 Progetto,
+                    TValoriPosizione& Valori)
+{
+    TPosizione posizione(Database, Tabella, Utente, Situazione, Progetto);
+    if (posizione.Query.IsEmpty())
+        return false;
+    for (auto& [colonna, valore] : Valori)
+        valore = posizione.Query.FieldByName(colonna).AsInteger();
+    return true;
+}
+
+void ScriviPosizione(TIBDatabase& Database, const QString& Tabella, qint32 Utente, qint32 Situazione, qint32 Progetto,
+                     const TValoriPosizione& Valori)
+{
+    TPosizione posizione(Database, Tabella, Utente, Situazione, Progetto);
+    if (posizione.Uguale(Valori))
+        return;
+    TIBQuery& query = posizione.Query;
+    TIBUpdateSQL update;
+    GeneraSQLAggiornamento(query, Tabella, QStringLiteral("UPDATE"), update);
+    GeneraSQLAggiornamento(query, Tabella, QStringLiteral("INSERT"), update);
+    update.SetModifySQL(update.ModifySQL() + posizione.Selezione.mid(1));
+    query.SetUpdateObject(&update);
+    if (query.IsEmpty()) {
+        query.Append();
+        query.FieldByName(QStringLiteral("CODICEPROGETTO")).SetAsInteger(Progetto);
+        query.FieldByName(QStringLiteral("CODICESITUAZIONE")).SetAsInteger(Situazione);
+        query.FieldByName(QStringLiteral("CODICEUTENTE")).SetAsInteger(Utente);
+    } else {
+        query.Edit();
+    }
+    for (const auto& [colonna, valore] : Valori)
+        query.FieldByName(colonna).SetAsInteger(valore);
+    query.Post();
+    query.Close();
+    posizione.Operazione.Commit();
+}
+
 void CaricaPosizioneForm(QWidget& Form, qint32 CodiceUtente, qint32 CodiceSituazione, TIBDatabase& Database,
                          qint32 CodiceProgetto)
 {
-    TPosizione posizione(Database, SelezionePosizione(CodiceUtente, CodiceSituazione, CodiceProgetto));
-    if (posizione.Query.IsEmpty())
+    TValoriPosizione valori{{QStringLiteral("POSX"), 0}, {QStringLiteral("POSY"), 0}, {QStringLiteral("DIMX"), 0}, {QStringLiteral("DIMY"), 0}};
+    if (!LeggiPosizione(Database, QStringLiteral("STOPOS1"), CodiceUtente, CodiceSituazione, CodiceProgetto, valori))
         return;
-    Form.move(posizione.Valore("POSX"), posizione.Valore("POSY"));
-    Form.resize(posizione.Valore("DIMX"), posizione.Valore("DIMY"));
+    Form.move(valori[0].second, valori[1].second);
+    Form.resize(valori[2].second, valori[3].second);
 }
 
 void SalvaPosizioneForm(QWidget& Form, qint32 CodiceUtente, qint32 CodiceSituazione, TIBDatabase& Database,
                         qint32 CodiceProgetto)
 {
-    const QStringList selezione = SelezionePosizione(CodiceUtente, CodiceSituazione, CodiceProgetto);
-    TPosizione posizione(Database, selezione);
-    if (posizione.Uguale(Form))
-        return;
-    TIBQuery& query = posizione.Query;
-    TIBUpdateSQL update;
-    GeneraSQLAggiornamento(query, QStringLiteral("STOPOS1"), QStringLiteral("UPDATE"), update);
-    GeneraSQLAggiornamento(query, QStringLiteral("STOPOS1"), QStringLiteral("INSERT"), update);
-    update.SetModifySQL(update.ModifySQL() + selezione.mid(1));
-    query.SetUpdateObject(&update);
-    if (query.IsEmpty()) {
-        query.Append();
-        query.FieldByName(QStringLiteral("CODICEPROGETTO")).SetAsInteger(CodiceProgetto);
-        query.FieldByName(QStringLiteral("CODICESITUAZIONE")).SetAsInteger(CodiceSituazione);
-        query.FieldByName(QStringLiteral("CODICEUTENTE")).SetAsInteger(CodiceUtente);
-    } else {
-        query.Edit();
-    }
-    query.FieldByName(QStringLiteral("POSX")).SetAsInteger(Form.x());
-    query.FieldByName(QStringLiteral("POSY")).SetAsInteger(Form.y());
-    query.FieldByName(QStringLiteral("DIMX")).SetAsInteger(Form.width());
-    query.FieldByName(QStringLiteral("DIMY")).SetAsInteger(Form.height());
-    query.Post();
-    query.Close();
-    posizione.Transaction.Commit();
+    ScriviPosizione(Database, QStringLiteral("STOPOS1"), CodiceUtente, CodiceSituazione, CodiceProgetto,
+                    {{QStringLiteral("POSX"), Form.x()}, {QStringLiteral("POSY"), Form.y()},
+                     {QStringLiteral("DIMX"), Form.width()}, {QStringLiteral("DIMY"), Form.height()}});
 }
 
 void GeneraSQLAggiornamento(TIBQuery& Query, const QString& NomeTabella, const QString& Tipo, TIBUpdateSQL& UpdateSQL)
@@ -105,7 +124,7 @@ void GeneraSQLAggiornamento(TIBQuery& Query, const QString& NomeTabella, const Q
             righe << riga(nomi[i]) + (i + 1 < nomi.size() ? QStringLiteral(",") : QString());
         return righe;
     };
-    const QString tabella = QLatin1Char('"') + NomeTabella + QLatin1Char('"');
+    const QString tabella = Delimitato(NomeTabella);
     if (tipo == QLatin1String("UPDATE"))
         UpdateSQL.SetModifySQL(QStringList{QStringLiteral("UPDATE ") + tabella, QStringLiteral("SET")} +
                                elenco([](const QString& n) { return n + QStringLiteral("=:") + n; }));

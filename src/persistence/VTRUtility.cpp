@@ -55,6 +55,11 @@ QString RaddoppiaApici(const QString& Testo)
     return QString(Testo).replace(QLatin1Char('\''), QStringLiteral("''"));
 }
 
+QString Delimitato(const QString& Nome)
+{
+    return QLatin1Char('"') + QString(Nome).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
 bool DataValida(TDateTime Valore)
 {
     return Valore != 0 && Valore != -1;

@@ -13,6 +13,9 @@ QString ParseOrario(const QString& Testo);
 // Doubles every apostrophe, for text written into a statement as a literal.
 QString RaddoppiaApici(const QString& Testo);
 
+// The name as a delimited identifier: in double quotes, inner quotes doubled.
+QString Delimitato(const QString& Nome);
+
 // False for the two values that mean "no date": 0 and -1.
 bool DataValida(TDateTime Valore);
 bool DataOraValida(TDateTime Valore);
