@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <cstdio>
 
 std::unique_ptr<TIBDatabase> CreaDatabase(const QString& file, const QStringList& scripts, int pagine)
 {
@@ -49,4 +50,12 @@ double GeneraRapportini(TIBDatabase& db, int operatori, int giorni, TDateTime pr
                 .arg(giorni)
                 .arg(operatori)
                 .arg(ToQDate(primoGiorno).addDays(-giorni).toString(Qt::ISODate)));
+}
+
+std::unique_ptr<TIBDatabase> CreaArchivioRapportini(const QString& cartella)
+{
+    auto db = CreaDatabase(QDir(cartella).filePath(QStringLiteral("archivio.fdb")), {QStringLiteral("db/archive.sql")});
+    const double secondi = GeneraRapportini(*db, 300, 3334, EncodeDate(2026, 1, 1));
+    std::printf("archive: 1,000,200 daily reports written in %.1f s\n", secondi);
+    return db;
 }

@@ -23,6 +23,10 @@ double EseguiBlocco(TIBDatabase& db, const QString& block);
 // up to the day before `primoGiorno`, written by one EXECUTE BLOCK. Returns the seconds it took.
 double GeneraRapportini(TIBDatabase& db, int operatori, int giorni, TDateTime primoGiorno);
 
+// The archive of the grid benchmarks in `cartella`: 1,000,200 daily reports, 300 operators over
+// 3,334 days up to 31 December 2025.
+std::unique_ptr<TIBDatabase> CreaArchivioRapportini(const QString& cartella);
+
 template <class F>
 double Secondi(F&& f)
 {
