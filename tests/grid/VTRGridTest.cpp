@@ -612,4 +612,104 @@ TEST_F(VTRGridTest, AFailedStoreLeavesNothingActive)
     // The base class checks that no transaction of the grid's connection is left active.
 }
 
+TEST_F(VTRGridTest, WithMemorisationDisabledEveryStartFindsTheStoredLayout)
+{
+    {
+        auto g = Griglia();
+        g->Apri();
+        g->Grid.ColumnOf(QStringLiteral("NOME"))->SetWidth(150);
+        g->Chiudi();
+    }
+    ExecuteStatement(Archive().Database(), QStringLiteral("INSERT INTO TABX (CODICE, NOME, TESTO, UTENTE) "
+                                                          "VALUES (1, 'DisabilitaMemPosGriglie', '1', 1)"));
+    for (int giro = 0; giro < 2; ++giro) {
+        auto g = Griglia();
+        g->Apri();
+        EXPECT_EQ(g->Grid.Situazione(), 40);
+        EXPECT_EQ(g->Grid.ColumnOf(QStringLiteral("NOME"))->Width(), 150);
+        g->Grid.ColumnOf(QStringLiteral("NOME"))->SetWidth(60 + giro);
+        g->Chiudi();
+        g->Apri();
+        EXPECT_EQ(g->Grid.ColumnOf(QStringLiteral("NOME"))->Width(), 60 + giro) << "the session's own copy";
+    }
+    EXPECT_EQ(Valore("SELECT LARGHEZZA FROM STOASP1 WHERE NOMECAMPO = 'NOME' AND CODICESITUAZIONE = 40").toInt(), 150);
+    EXPECT_EQ(Valore("SELECT LARGHEZZA FROM STOASP1 WHERE NOMECAMPO = 'NOME' AND CODICESITUAZIONE = -40").toInt(), 61);
+}
+
+// Bound to a table, the grid sorts through the table's index names, takes its indexed columns
+// from the table and searches with a record filter.
+TEST_F(VTRGridTest, TableMode)
+{
+    auto g = Griglia();
+    TIBTable tabella;
+    tabella.SetTransaction(&g->Transaction);
+    tabella.SetTableName(QStringLiteral("PERSONE"));
+    g->Source.SetDataSet(&tabella);
+    g->Grid.SetCampiIndicizzati({});
+    g->Grid.SetSorgenteDati(&tabella);
+    EXPECT_EQ(g->Grid.TipoTabella(), 1);
+    tabella.Open();
+    EXPECT_EQ(g->Grid.CampiIndicizzati(), QStringLiteral("SEDE;CODICE"));
+    EXPECT_EQ(g->ColoreTitolo("SEDE"), clYellow);
+    g->DoppioClicTitolo(QStringLiteral("CODICE"));
+    EXPECT_EQ(tabella.IndexFieldNames(), QStringLiteral("CODICE"));
+    EXPECT_EQ(g->ColoreTitolo("CODICE"), clRed);
+
+    ExecuteStatement(Archive().Database(), QStringLiteral("INSERT INTO SETGRID VALUES (%1, 1, NULL, NULL, 0, 1, NULL)").arg(KProgetto));
+    g->Grid.SetSorgenteDati(&tabella); // the settings are read at binding
+    g->Cerca(QStringLiteral("NOME"), [](TRVTRGridForm& d) {
+        EXPECT_FALSE(d.EditGenerica->isEnabled()) << "all fields only for a query";
+        d.EditTipoRicerca->SetItemIndex(1);
+        QTest::keyClicks(d.EditStringa, QStringLiteral("ross"));
+        QTest::keyClick(d.EditStringa, Qt::Key_Return);
+    });
+    QStringList nomi;
+    for (tabella.First(); !tabella.Eof(); tabella.Next())
+        nomi << tabella.FieldByName(QStringLiteral("NOME")).AsString();
+    EXPECT_EQ(nomi, QStringList({"Rossi", "Rossini"}));
+    g->Grid.AnnullaRicerca();
+    EXPECT_FALSE(tabella.Filtered());
+    EXPECT_EQ(tabella.RecordCount(), 5);
+
+    // No printing of a table.
+    g->Grid.Stampa();
+    ASSERT_FALSE(FDialogs.Shown.empty());
+    EXPECT_EQ(FDialogs.Shown.back().Message, QStringLiteral("Funzionalità non disponibile per questo tipo di vista"));
+}
+
+TEST_F(VTRGridTest, QueryAndPrintReportAMissingTool)
+{
+    auto g = Griglia();
+    g->Apri();
+    g->Grid.Query();
+    g->Grid.Stampa();
+    ASSERT_EQ(FDialogs.Shown.size(), 2u);
+    const QString cartella = HostFolder() + QLatin1Char('/');
+    EXPECT_EQ(FDialogs.Shown[0].Message, QStringLiteral("Utility \"%1SqlViewCmd.exe\" non trovata").arg(cartella));
+    EXPECT_EQ(FDialogs.Shown[1].Message, QStringLiteral("Utility \"%1RepLaunch.exe\" non trovata").arg(cartella));
+    EXPECT_EQ(FDialogs.Shown[0].Type, TMsgDlgType::mtWarning);
+}
+
+TEST_F(VTRGridTest, AGridOutlivesItsQuery)
+{
+    auto g = Griglia();
+    {
+        TIBQuery breve;
+        breve.SetTransaction(&g->Transaction);
+        breve.SetSQL(g->Grid.SQLIniziale());
+        g->Source.SetDataSet(&breve);
+        g->Grid.SetSorgenteDati(&breve);
+        breve.Open();
+    }
+    emit g->Menu.aboutToShow();
+    g->Grid.AttivaRicerche();
+    g->Grid.Query();
+    EXPECT_EQ(g->Grid.FQuery, nullptr);
+    // Bound again to the screen's query, its handlers go on working.
+    g->Source.SetDataSet(&g->Query);
+    g->Grid.SetSorgenteDati(&g->Query);
+    g->Apri();
+    EXPECT_TRUE(g->Testo().contains(QStringLiteral("ORDER BY")));
+}
+
 } // namespace

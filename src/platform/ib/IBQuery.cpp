@@ -258,8 +258,11 @@ QStringList TIBTable::SelectStatement(const QString& indexFieldNames) const
 
 // An open table is only closed for an order Firebird accepts: the new statement is prepared
 // first, on its own.
+// The order in place already changes nothing: an open table is not read again.
 void TIBTable::SetIndexFieldNames(const QString& names)
 {
+    if (names == FIndexFieldNames)
+        return;
     const QStringList statement = SelectStatement(names);
     const bool reopen = Active();
     if (reopen) {
