@@ -303,8 +303,14 @@ TEST_F(VTRGridTest, SettingsComeFromSetgrid)
         EXPECT_EQ(g->ColoreTitolo("CODICE"), clYellow);
         // Without settings the live search waits for the timer.
         g->Cerca(QStringLiteral("NOME"), [&](TRVTRGridForm& d) {
+            d.EditTipoRicerca->SetItemIndex(1);
             QTest::keyClicks(d.EditStringa, QStringLiteral("ros"));
             EXPECT_FALSE(g->Testo().contains(QStringLiteral("LIKE")));
+            auto* timer = g->Grid.findChild<QTimer*>();
+            ASSERT_TRUE(timer && timer->isActive());
+            EXPECT_EQ(timer->interval(), 1000);
+            QMetaObject::invokeMethod(timer, "timeout"); // a second after the last key
+            EXPECT_TRUE(g->Testo().contains(QStringLiteral("WHERE(UPPER(PERSONE.NOME) LIKE '%ROS%')")));
         });
     }
     ExecuteStatement(Archive().Database(),
