@@ -14,7 +14,8 @@ TIBTransactionGuard TIBTransactionGuard::Adopt(TIBTransaction& ATransaction)
 
 TIBTransactionGuard::~TIBTransactionGuard()
 {
-    FTransaction.Discard();
+    if (!FKept)
+        FTransaction.Discard();
 }
 
 void TIBTransactionGuard::Commit()

@@ -16,10 +16,14 @@ public:
     static TIBTransactionGuard Adopt(TIBTransaction& ATransaction);
 
     void Commit();
+    // Leaves the transaction running for its owner to end later (a row lock held while a record
+    // is edited).
+    void Keep() { FKept = true; }
 
 private:
     struct TAdopted {};
     TIBTransactionGuard(TIBTransaction& ATransaction, TAdopted);
 
     TIBTransaction& FTransaction;
+    bool FKept = false;
 };

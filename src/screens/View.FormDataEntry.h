@@ -1,0 +1,112 @@
+#pragma once
+
+#include "entry/View.FormBase.h"
+#include "screens/DataEntryUtils.h"
+
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class QPushButton;
+class TClientDataSet;
+class TDataSource;
+class TFrameVTRGrid;
+class TIBTransaction;
+class TRecordLocker;
+
+// What tells one data-entry screen from another.
+struct TSchermataDataEntry {
+    qint32 Situazione;       // the window's code
+    QString Titolo;
+    qint32 SituazioneGriglia; // the grid's layout code
+    QString Tabella;
+    int AltezzaControlli;    // of the controls panel above the grid
+};
+
+// The browse-and-edit protocol that the sites, job roles, operators and daily reports screens
+// share, written once: the grid frame over the screen's table, the controls above it bound to the
+// grid's row while browsing and to a one-row edit buffer while editing, the two button panels,
+// the row lock in the screen's own transaction, the commands, the close query and the display of
+// errors. A screen gives its fields, its new record and the three calls to its data access object.
+class TFormDataEntry : public TFormBase {
+    Q_OBJECT
+public:
+    TFormDataEntry(QWidget* AOwner, TSessione* ASessione, TSchermataDataEntry ASchermata);
+    ~TFormDataEntry() override;
+
+    QWidget* PanelControlli;
+    // The screen's fields, placed in it by their positions.
+    QWidget* PanelCampi;
+    QWidget* PanelPulsantiConsultazione;
+    QPushButton* ButtonNuovo;
+    QPushButton* ButtonEdit;
+    QPushButton* ButtonElimina;
+    QPushButton* ButtonChiudi;
+    QPushButton* ButtonAggiorna;
+    QWidget* PanelPulsantiScrittura;
+    QPushButton* ButtonMemorizza;
+    QPushButton* ButtonAnnulla;
+    TFrameVTRGrid* FrameVTRGrid;
+    TClientDataSet* BufferControls;
+    TDataSource* SourceControls;
+
+    TStatoDataEntry StatoDataEntry() const { return FStatoDataEntry; }
+    // The screen's transaction, made on first use; inactive while browsing.
+    TIBTransaction& GetTransaction();
+
+    // Refused while editing, with the warning.
+    void done(int r) override;
+
+protected:
+    void Inizializza() override;
+
+    // What each screen gives.
+    virtual void ComandoNuovo() = 0;
+    // Loads the row of `Chiave` (in the screen's transaction) into the buffer; false when the
+    // row is gone.
+    virtual bool CaricaInControlli(const QVariant& Chiave) = 0;
+    // Stores the buffer's record (in the screen's transaction); returns its key, the one given
+    // to a new record included.
+    virtual QVariant SalvaDaControlli() = 0;
+    virtual void EliminaChiave(const QVariant& Chiave) = 0;
+    // The field that takes the focus when editing starts; none keeps it where it is.
+    virtual QWidget* PrimoCampo() const { return nullptr; }
+    // Lookup lists, filled once at initialisation.
+    virtual void CaricaListe() {}
+    // The controls editable while editing, in order; none for a screen without them.
+    virtual std::vector<QWidget*> ControlliModificabili() const { return {}; }
+
+    // The key of the grid's current row: text for a text key, an integer for an integer key.
+    virtual QVariant GetChiaveCorrente() const;
+
+    // The protocol, for the screens' own commands.
+    void SetStatoDataEntry(TStatoDataEntry AStato);
+    void CheckRecordAttivo() const;
+    void BloccaRecordCorrente();
+    void ComandoEdit();
+    void ComandoMemorizza();
+    void ComandoAnnulla();
+    void ComandoElimina();
+    void ComandoAggiorna();
+    // Empties the buffer and appends the row the controls will edit.
+    void NuovaRigaBuffer();
+    // Runs a command of a button: a notice is shown as not allowed, any other failure as failed.
+    void Esegui(const std::function<void()>& Comando);
+    // A button of the browsing panel, after the screen's others and before "Chiudi".
+    QPushButton* AggiungiPulsante(const QString& Caption);
+    // The push button that labels a field; while editing it moves the focus to `Campo` (none:
+    // no action).
+    QPushButton* PulsanteEtichetta(const QString& Caption, QWidget* Campo, const QRect& Posizione);
+
+    TStatoDataEntry FStatoDataEntry = TStatoDataEntry::sdeConsultazione;
+    std::unique_ptr<TFreezingList> FFreezingList;
+
+private:
+    TRecordLocker& GetRecordLocker();
+    void AbilitaScrittura(bool Scrittura);
+    void ButtonNuovoClick();
+
+    TSchermataDataEntry FSchermata;
+    TIBTransaction* FTransaction = nullptr;
+    TRecordLocker* FRecordLocker = nullptr;
+};
