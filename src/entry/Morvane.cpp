@@ -1,6 +1,9 @@
 #include "entry/Morvane.h"
 
 #include "clocking/View.LetturaPresenze.h"
+#include "screens/View.FormMansioni.h"
+#include "screens/View.FormOperator.h"
+#include "screens/View.FormSedi.h"
 
 #include <memory>
 
@@ -21,4 +24,19 @@ qint32 Mostra(qint32 AUtente, qint32 AIDFinestra)
 qint32 ShowLetturaPresenzeFormX(qint32 AUtente, qint32 AIDFinestra)
 {
     return Mostra<TFormLetturaPresenze>(AUtente, AIDFinestra);
+}
+
+qint32 ShowSediFormX(qint32 AUtente, qint32 AIDFinestra)
+{
+    return Mostra<TFormSedi>(AUtente, AIDFinestra);
+}
+
+qint32 ShowMansioniFormX(qint32 AUtente, qint32 AIDFinestra)
+{
+    return Mostra<TFormMansioni>(AUtente, AIDFinestra);
+}
+
+qint32 ShowOperatFormX(qint32 AUtente, qint32 AIDFinestra)
+{
+    return Mostra<TFormOperator>(AUtente, AIDFinestra);
 }

@@ -8,4 +8,7 @@
 // and leaves no window behind.
 extern "C" {
 __attribute__((visibility("default"))) qint32 ShowLetturaPresenzeFormX(qint32 AUtente, qint32 AIDFinestra);
+__attribute__((visibility("default"))) qint32 ShowSediFormX(qint32 AUtente, qint32 AIDFinestra);
+__attribute__((visibility("default"))) qint32 ShowMansioniFormX(qint32 AUtente, qint32 AIDFinestra);
+__attribute__((visibility("default"))) qint32 ShowOperatFormX(qint32 AUtente, qint32 AIDFinestra);
 }

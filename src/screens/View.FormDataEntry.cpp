@@ -9,6 +9,7 @@
 #include "persistence/IBOperazione.h"
 #include "screens/View.FrameVTRGrid.h"
 #include "sys/Exceptions.h"
+#include "ui/Dialogs.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -307,6 +308,32 @@ QPushButton* TFormDataEntry::AggiungiPulsante(const QString& Caption)
     auto* colonna = static_cast<QVBoxLayout*>(PanelPulsantiConsultazione->layout());
     colonna->insertWidget(colonna->indexOf(ButtonChiudi), pulsante);
     return pulsante;
+}
+
+TDBEdit* TFormDataEntry::CampoFisso(const QString& Colonna, const QRect& Posizione)
+{
+    auto* campo = CampoLegato<TDBEdit>(Colonna, Posizione);
+    TFreezingList fisso;
+    fisso.Add(campo);
+    fisso.Freeze();
+    return campo;
+}
+
+std::optional<QString> TFormDataEntry::ChiediNuovaChiave(const QString& Prompt, const std::function<void(const QString&)>& Verifica)
+{
+    TIBTransactionGuard verifica(GetTransaction());
+    QString testo;
+    if (!Dialogs().InputQuery(QStringLiteral("Nuovo record"), Prompt, testo))
+        return std::nullopt;
+    try {
+        if (testo.isEmpty())
+            throw EAvviso(QStringLiteral("E' obbligatorio inserire un valore"));
+        Verifica(testo);
+    } catch (const Exception& E) {
+        MostraAvviso(E.Message());
+        return std::nullopt;
+    }
+    return testo;
 }
 
 QPushButton* TFormDataEntry::PulsanteEtichetta(const QString& Caption, QWidget* Campo, const QRect& Posizione)

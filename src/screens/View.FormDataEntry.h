@@ -1,11 +1,14 @@
 #pragma once
 
+#include "dbctrls/DBCtrls.h"
+#include "entry/Control.Sessione.h"
 #include "entry/View.FormBase.h"
 #include "screens/DataEntryUtils.h"
 
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPushButton;
 class TClientDataSet;
@@ -94,6 +97,36 @@ protected:
     void Esegui(const std::function<void()>& Comando);
     // A button of the browsing panel, after the screen's others and before "Chiudi".
     QPushButton* AggiungiPulsante(const QString& Caption);
+    // The screen's data access object, made on first use on the session's database and the
+    // screen's transaction, owned by the screen.
+    template <class TDAO>
+    TDAO& DAO(TDAO*& Oggetto)
+    {
+        if (!Oggetto) {
+            Oggetto = new TDAO(this);
+            Oggetto->SetDatabase(FSessione->IBDatabase());
+            Oggetto->SetTransaction(&GetTransaction());
+        }
+        return *Oggetto;
+    }
+    // A control of the fields panel bound to `Colonna` of the controls' source.
+    template <class TControllo>
+    TControllo* CampoLegato(const QString& Colonna, const QRect& Posizione)
+    {
+        auto* controllo = new TControllo(PanelCampi);
+        controllo->SetDataSource(SourceControls);
+        controllo->SetDataField(Colonna);
+        controllo->setGeometry(Posizione);
+        return controllo;
+    }
+    // A bound edit of a key column, or one the program fills: frozen in every state.
+    TDBEdit* CampoFisso(const QString& Colonna, const QRect& Posizione);
+    // The key of a new record typed by the user: the one-line input dialog, then `Verifica` on the
+    // text (it raises to refuse it), both inside the screen's transaction, which is rolled back
+    // whatever happens. An empty text is refused first. A refusal, a database failure included,
+    // is shown as a plain warning and the dialog is not shown again. Empty when cancelled or
+    // refused.
+    std::optional<QString> ChiediNuovaChiave(const QString& Prompt, const std::function<void(const QString&)>& Verifica);
     // The push button that labels a field; while editing it moves the focus to `Campo` (none:
     // no action).
     QPushButton* PulsanteEtichetta(const QString& Caption, QWidget* Campo, const QRect& Posizione);

@@ -120,26 +120,33 @@ TEST_F(HostTest, InitDemoCreatesTheDemoOnceOnly)
 TEST_F(HostTest, OpenShowsTheWindowLogsItAndEndsOnTerminate)
 {
     ASSERT_NO_FATAL_FAILURE(CreaDemo());
-    QProcess host;
-    Avvia(host, {QStringLiteral("--open"), QStringLiteral("LetturaPresenze")});
-    QByteArray uscita;
-    const QDeadlineTimer scadenza(KAttesa);
-    while (!uscita.contains("Opened LetturaPresenze\n") && !scadenza.hasExpired() &&
-           host.waitForReadyRead(int(scadenza.remainingTime())))
-        uscita += host.readAllStandardOutput();
-    ASSERT_TRUE(uscita.contains("Opened LetturaPresenze\n"))
-        << uscita.toStdString() << host.readAllStandardError().toStdString();
-    host.terminate();
-    ASSERT_TRUE(host.waitForFinished(KAttesa));
-    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    const QStringList finestre = {QStringLiteral("LetturaPresenze"), QStringLiteral("Sedi"), QStringLiteral("Mansioni"),
+                                  QStringLiteral("Operat")};
+    for (const QString& finestra : finestre) {
+        SCOPED_TRACE(finestra.toStdString());
+        QProcess host;
+        Avvia(host, {QStringLiteral("--open"), finestra});
+        const QByteArray aperta = "Opened " + finestra.toLatin1() + "\n";
+        QByteArray uscita;
+        const QDeadlineTimer scadenza(KAttesa);
+        while (!uscita.contains(aperta) && !scadenza.hasExpired() && host.waitForReadyRead(int(scadenza.remainingTime())))
+            uscita += host.readAllStandardOutput();
+        ASSERT_TRUE(uscita.contains(aperta)) << uscita.toStdString() << host.readAllStandardError().toStdString();
+        host.terminate();
+        ASSERT_TRUE(host.waitForFinished(KAttesa));
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    }
 
     // The host has ended: its user database is free for this process.
     const std::unique_ptr<TIBDatabase> utenti = Connect(Percorso(QStringLiteral("user/user.fdb")));
-    EXPECT_EQ(QueryValue(*utenti, QStringLiteral("SELECT COUNT(*) FROM KORVILOGFUNZ")), 1);
-    EXPECT_EQ(QueryValue(*utenti, QStringLiteral("SELECT FINESTRA || ' ' || UTENTE FROM KORVILOGFUNZ "
-                                                 "WHERE HANDLEFINESTRA IS NOT NULL")),
-              QStringLiteral("LetturaPresenze 1"));
+    EXPECT_EQ(QueryValue(*utenti, QStringLiteral("SELECT COUNT(*) FROM KORVILOGFUNZ")), finestre.size());
+    for (const QString& finestra : finestre)
+        EXPECT_EQ(QueryValue(*utenti, QStringLiteral("SELECT UTENTE FROM KORVILOGFUNZ WHERE HANDLEFINESTRA IS NOT NULL "
+                                                     "AND FINESTRA = '%1'")
+                                          .arg(finestra)),
+                  1)
+            << finestra.toStdString();
 }
 
 TEST_F(HostTest, OpenFailuresEndWithAMessage)

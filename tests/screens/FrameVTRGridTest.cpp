@@ -1,10 +1,9 @@
 #include "ScriptedDialogs.h"
+#include "ScreenSuite.h"
 #include "TestDatabase.h"
 
 #include "entry/Control.Sessione.h"
-#include "entry/DMMorvane.h"
 #include "grid/RVTRGrid.h"
-#include "ib/IBScript.h"
 #include "screens/View.FrameVTRGrid.h"
 #include "ui/RadioGroup.h"
 
@@ -18,24 +17,8 @@ using namespace testsupport;
 namespace {
 
 // The sites list as a screen shows it: a frame on a session of user 1, over four sites.
-class FrameVTRGridTest : public DatabaseSuite {
+class FrameVTRGridTest : public ScreenSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        DatabaseSuite::SetUpTestSuite();
-        DataModuleMorvane = new TDataModuleMorvane;
-        ExecuteScript(UserDatabase().Database(),
-                      QStringLiteral("INSERT INTO UTENTI VALUES (1, 'Demo', 'DEMO', 'demo');"
-                                     "INSERT INTO TABSARVEL VALUES (1, 'DEMO', 'Archivio', '%1');")
-                          .arg(Archive().FileName()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete DataModuleMorvane;
-        DataModuleMorvane = nullptr;
-        DatabaseSuite::TearDownTestSuite();
-    }
-
     void SetUp() override
     {
         ExecuteScript(Archive().Database(), QStringLiteral("DELETE FROM M_SEDI; DELETE FROM STOASP1;"
@@ -54,7 +37,7 @@ protected:
     void TearDown() override
     {
         FFrame.reset();
-        DatabaseSuite::TearDown();
+        ScreenSuite::TearDown();
     }
 
     QString Corrente() const { return FFrame->IBQuery->FieldByName(QStringLiteral("CODICE")).AsString(); }
