@@ -177,6 +177,34 @@ TEST_F(FormOperatorTest, ANewOperatorIsStoredUnderItsNewCodeAndTheGridStandsOnIt
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM M_OPERATOR")).toInt(), 5);
 }
 
+// A new operator takes a code at every store: one refused at the commit leaves nothing behind, and
+// stored again once corrected it is there once, under a code of its own.
+TEST_F(FormOperatorTest, ARefusedNewOperatorIsStoredOnceWhenCorrected)
+{
+    const TRefusedCommit rifiuto(Archive().Database(), QStringLiteral("EXISTS(SELECT 1 FROM M_OPERATOR WHERE NOME = 'Rifiutato')"),
+                                 QStringLiteral("commit rifiutato"));
+    TFormOperator& finestra = Apri(); // its connection runs the trigger
+    Clic(finestra.ButtonNuovo);
+    QTest::keyClicks(finestra.EditNome, QStringLiteral("Rifiutato"));
+    QTest::keyClicks(finestra.EditCognome, QStringLiteral("Conti"));
+    Clic(finestra.ButtonMemorizza);
+    ASSERT_EQ(FDialogs.Shown.size(), 1u);
+    EXPECT_TRUE(FDialogs.Shown.front().Message.startsWith(QStringLiteral("Operazione fallita:\r")));
+    EXPECT_TRUE(FDialogs.Shown.front().Message.contains(QStringLiteral("commit rifiutato")));
+    EXPECT_EQ(finestra.StatoDataEntry(), TStatoDataEntry::sdeEditazione);
+    EXPECT_EQ(finestra.EditCognome->text(), QStringLiteral("Conti")) << "the input is kept";
+
+    finestra.EditNome->selectAll();
+    QTest::keyClicks(finestra.EditNome, QStringLiteral("Piero"));
+    Clic(finestra.ButtonMemorizza);
+    EXPECT_EQ(FDialogs.Shown.size(), 1u);
+    EXPECT_EQ(finestra.StatoDataEntry(), TStatoDataEntry::sdeConsultazione);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM M_OPERATOR WHERE COGNOME = 'Conti'")).toInt(), 1);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT NOME FROM M_OPERATOR WHERE COGNOME = 'Conti'")).toString(), QStringLiteral("Piero"));
+    EXPECT_EQ(CodiceCorrente(finestra), Valore(QStringLiteral("SELECT CODICE FROM M_OPERATOR WHERE COGNOME = 'Conti'")).toInt());
+    ChiudiFinestre(); // its connection goes before the trigger is dropped
+}
+
 TEST_F(FormOperatorTest, AFlagTickedStoresOneAndClearedStoresZero)
 {
     struct TCaso {
