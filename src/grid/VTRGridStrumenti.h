@@ -13,8 +13,8 @@ struct TRichiestaQuery {
     qint32 Utente = 0;
 };
 
-// The external tools that the grid's "Query" and "Stampa" commands start. The printing layer
-// installs its own; without it the commands report the tool as missing.
+// The external tools that the grid's "Query" and "Stampa" commands start (the suite's own, from
+// the printing layer). Tests put others in their place.
 class TStrumentiGriglia {
 public:
     virtual ~TStrumentiGriglia() = default;
@@ -27,5 +27,5 @@ public:
 };
 
 TStrumentiGriglia& StrumentiGriglia();
-// Installs the tools (not owned); nullptr gives back the default.
+// Installs other tools (not owned); nullptr gives back the suite's.
 void SetStrumentiGriglia(TStrumentiGriglia* Strumenti);

@@ -1,0 +1,129 @@
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+
+#include "data/DataSource.h"
+#include "grid/VTRGrid.h"
+#include "gridprint/SqlViewCmd.h"
+#include "ib/IBQuery.h"
+#include "ib/IBScript.h"
+#include "sys/Exceptions.h"
+#include "sys/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+// A stand-in viewer at `percorso` that writes the arguments it was given into `uscita`.
+void ScriviStrumento(const QString& percorso, const QString& uscita)
+{
+    QDir().mkpath(QFileInfo(percorso).absolutePath());
+    QFile file(percorso);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"%1\"\n").arg(uscita).toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString Letto(const QString& file)
+{
+    QFile letto(file);
+    return letto.open(QIODevice::ReadOnly) ? QString::fromUtf8(letto.readAll()) : QString();
+}
+
+// The host's folder, with blanks in its name, while the test lives.
+class SqlViewCmdTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetExecutableDirectory(FCartella.path() + QLatin1Char('/')); }
+    void TearDown() override { SetExecutableDirectory({}); }
+
+    QString Percorso(const QString& nome) const { return QDir(FCartella.path()).filePath(nome); }
+
+    QTemporaryDir FCartella{QDir::tempPath() + QStringLiteral("/host con spazi XXXXXX")};
+};
+
+TEST_F(SqlViewCmdTest, TheCommandLineOfAViewerCommand)
+{
+    TSqlViewCmdComando_VisualizzaConQuery comando;
+    EXPECT_EQ(comando.FUtente, 0);
+    comando.FTabella = QStringLiteral("M_SEDI");
+    comando.FDatabaseName = QStringLiteral("127.0.0.1:/dati/archivio di prova.fdb");
+    comando.FBinDir = QStringLiteral("/opt/suite/");
+    comando.FNomeProgetto = QStringLiteral("Trattoria da Gino");
+    comando.FUtente = 3;
+    EXPECT_EQ(comando.CmdLine(), QStringLiteral("VisualizzaConQuery Tabella=M_SEDI \"DatabaseName=127.0.0.1:/dati/archivio di "
+                                                "prova.fdb\" \"BinDir=/opt/suite/\" \"NomeProgetto=Trattoria da Gino\" Utente=3"));
+}
+
+TEST_F(SqlViewCmdTest, TheViewerIsFoundBesideTheHostOrInCombit)
+{
+    TSqlViewCmdFacade accanto;
+    EXPECT_EQ(accanto.FExeUtility, Percorso(QStringLiteral("SqlViewCmd.exe")));
+    try {
+        accanto.Check();
+        ADD_FAILURE() << "a missing viewer passes the check";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Utility \"%1\" non trovata").arg(Percorso(QStringLiteral("SqlViewCmd.exe"))));
+    }
+    ScriviStrumento(Percorso(QStringLiteral("SqlViewCmd.exe")), Percorso(QStringLiteral("a.txt")));
+    EXPECT_NO_THROW(accanto.Check());
+
+    ASSERT_TRUE(QDir(FCartella.path()).mkdir(QStringLiteral("Combit")));
+    TSqlViewCmdFacade inCombit;
+    EXPECT_EQ(inCombit.FExeUtility, Percorso(QStringLiteral("Combit/SqlViewCmd.exe")));
+    EXPECT_THROW(inCombit.Check(), Exception) << "the copy beside the host is not taken";
+}
+
+// The grid's F8 runs the viewer on its table and waits; the connection name stays one argument.
+class QueryDellaGrigliaTest : public SqlViewCmdTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        FDb = std::make_unique<TTestDatabase>(QStringLiteral("query"), QStringList{SourcePath(QStringLiteral("db/archive.sql"))});
+        ExecuteScript(FDb->Database(), QStringLiteral("INSERT INTO M_SEDI VALUES ('A', 'Centro');"));
+    }
+    static void TearDownTestSuite() { FDb.reset(); }
+
+    static inline std::unique_ptr<TTestDatabase> FDb;
+};
+
+TEST_F(QueryDellaGrigliaTest, TheGridRunsTheViewerOnItsTable)
+{
+    TScriptedDialogs dialoghi;
+    TIBTransaction transazione;
+    transazione.SetDefaultDatabase(&FDb->Database());
+    transazione.StartTransaction();
+    TIBQuery query;
+    query.SetTransaction(&transazione);
+    TDataSource sorgente;
+    sorgente.SetDataSet(&query);
+    TVTRGrid griglia;
+    griglia.SetDataSource(&sorgente);
+    griglia.Loaded();
+    griglia.SetUtente(4);
+    griglia.SetCodiceProgetto(517);
+    griglia.SetNomeProgetto(QStringLiteral("DEMO SRL"));
+    griglia.FDirectoryBin = QStringLiteral("/opt/suite/");
+    griglia.SetSQLIniziale({QStringLiteral("SELECT * FROM \"M_SEDI\"")});
+    griglia.SetSorgenteDati(&query);
+    query.SetSQL(griglia.SQLIniziale());
+    query.Open();
+
+    griglia.Query();
+    ASSERT_EQ(dialoghi.Shown.size(), 1u);
+    EXPECT_EQ(dialoghi.Shown[0].Message, QStringLiteral("Utility \"%1\" non trovata").arg(Percorso(QStringLiteral("SqlViewCmd.exe"))));
+
+    const QString uscita = Percorso(QStringLiteral("argomenti.txt"));
+    ScriviStrumento(Percorso(QStringLiteral("SqlViewCmd.exe")), uscita);
+    griglia.Query();
+    EXPECT_EQ(dialoghi.Shown.size(), 1u) << "no message when the viewer ran";
+    EXPECT_EQ(Letto(uscita), QStringLiteral("VisualizzaConQuery\nTabella=M_SEDI\nDatabaseName=%1\nBinDir=/opt/suite/\n"
+                                            "NomeProgetto=DEMO SRL\nUtente=4\n")
+                                 .arg(FDb->Database().DatabaseName()));
+}
+
+} // namespace
