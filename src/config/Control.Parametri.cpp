@@ -141,3 +141,23 @@ void TParametri::Set_StampanteBadge(const QString& AValore)
 {
     ScriviTabX(KStampanteBadge, AValore, KGlobale);
 }
+
+TParametri::TAggiornamento::TAggiornamento(TParametri& AParametri) : FParametri(AParametri)
+{
+    FParametri.FVTRTabX->BeginUpdate();
+}
+
+// A bracket whose commit failed is closed already: only the cache is left to forget.
+TParametri::TAggiornamento::~TAggiornamento()
+{
+    if (FConfermato)
+        return;
+    FParametri.FVTRTabX->CancelUpdate();
+    FParametri.FDictionary.clear();
+}
+
+void TParametri::TAggiornamento::Conferma()
+{
+    FParametri.FVTRTabX->EndUpdate();
+    FConfermato = true;
+}

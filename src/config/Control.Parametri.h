@@ -44,6 +44,23 @@ public:
     QString Get_StampanteBadge();
     void Set_StampanteBadge(const QString& AValore);
 
+    // Settings stored together, all or none: the writes made while it lives go to TABX in one
+    // bracket, which `Conferma` commits. Unless that succeeded, the end of its scope undoes them
+    // and forgets every value read or written, so that the next reads fetch the stored ones.
+    class TAggiornamento {
+    public:
+        explicit TAggiornamento(TParametri& AParametri);
+        ~TAggiornamento();
+        TAggiornamento(const TAggiornamento&) = delete;
+        TAggiornamento& operator=(const TAggiornamento&) = delete;
+
+        void Conferma();
+
+    private:
+        TParametri& FParametri;
+        bool FConfermato = false;
+    };
+
 private:
     template <class F>
     QString Leggi(const QString& Nome, F&& Carica);

@@ -161,3 +161,11 @@ void TVTRTabX::EndUpdate()
     FOnUpdating = false;
     TIBTransactionGuard::Adopt(Transaction()).Commit();
 }
+
+void TVTRTabX::CancelUpdate()
+{
+    if (!FOnUpdating)
+        return;
+    FOnUpdating = false;
+    const TIBTransactionGuard annullata = TIBTransactionGuard::Adopt(Transaction()); // never committed: rolled back here
+}

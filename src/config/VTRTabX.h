@@ -32,6 +32,8 @@ public:
 
     void BeginUpdate();
     void EndUpdate();
+    // Closes the bracket undoing every write made in it; outside a bracket it does nothing.
+    void CancelUpdate();
 
 private:
     TIBTransaction& Transaction();

@@ -1,6 +1,7 @@
 #include "entry/Morvane.h"
 
 #include "clocking/View.LetturaPresenze.h"
+#include "screens/View.FormImpo.h"
 #include "screens/View.FormMansioni.h"
 #include "screens/View.FormOperator.h"
 #include "screens/View.FormSedi.h"
@@ -39,4 +40,9 @@ qint32 ShowMansioniFormX(qint32 AUtente, qint32 AIDFinestra)
 qint32 ShowOperatFormX(qint32 AUtente, qint32 AIDFinestra)
 {
     return Mostra<TFormOperator>(AUtente, AIDFinestra);
+}
+
+qint32 ShowImpoFormX(qint32 AUtente, qint32 AIDFinestra)
+{
+    return Mostra<TFormImpo>(AUtente, AIDFinestra);
 }

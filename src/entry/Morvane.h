@@ -11,4 +11,5 @@ __attribute__((visibility("default"))) qint32 ShowLetturaPresenzeFormX(qint32 AU
 __attribute__((visibility("default"))) qint32 ShowSediFormX(qint32 AUtente, qint32 AIDFinestra);
 __attribute__((visibility("default"))) qint32 ShowMansioniFormX(qint32 AUtente, qint32 AIDFinestra);
 __attribute__((visibility("default"))) qint32 ShowOperatFormX(qint32 AUtente, qint32 AIDFinestra);
+__attribute__((visibility("default"))) qint32 ShowImpoFormX(qint32 AUtente, qint32 AIDFinestra);
 }

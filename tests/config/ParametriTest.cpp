@@ -214,4 +214,70 @@ TEST_F(ParametriTest, FailedWriteKeepsTheCachedValue)
     EXPECT_EQ(s.Parametri.Get_OrarioInizioCena(), QStringLiteral("19:00"));
 }
 
+// Settings written in one update are stored together once it is committed, and none of them
+// when a write fails or the scope ends first: then the settings read back the stored values.
+TEST_F(ParametriTest, UpdateStoresAllOrNone)
+{
+    const struct {
+        const char* Caso;
+        bool Conferma;
+        bool Fallisce; // the last write is refused (too long)
+    } casi[] = {
+        {"committed", true, false},
+        {"last write refused", true, true},
+        {"left without committing", false, false},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.Caso);
+        Memorizza(QStringLiteral("OrarioInizioPranzo"), QStringLiteral("11:30"));
+        Memorizza(QStringLiteral("StampanteBadge"), QStringLiteral("Zebra"));
+        TSessioneProva s(1);
+        ASSERT_EQ(s.Parametri.Get_OrarioInizioPranzo(), QStringLiteral("11:30"));
+        try {
+            TParametri::TAggiornamento aggiornamento(s.Parametri);
+            s.Parametri.Set_OrarioInizioPranzo(QStringLiteral("12:00"));
+            s.Parametri.Set_SedeCorrente(QChar(u'A'));
+            s.Parametri.Set_StampanteBadge(c.Fallisce ? QString(129, QLatin1Char('x')) : QStringLiteral("Etichette"));
+            if (c.Conferma)
+                aggiornamento.Conferma();
+            EXPECT_FALSE(c.Fallisce) << "the refused write went through";
+        } catch (const EIBInterBaseError&) {
+            EXPECT_TRUE(c.Fallisce);
+        }
+        const bool memorizzate = c.Conferma && !c.Fallisce;
+        EXPECT_EQ(Memorizzato(QStringLiteral("OrarioInizioPranzo")), memorizzate ? QStringLiteral("12:00") : QStringLiteral("11:30"));
+        EXPECT_EQ(Memorizzato(QStringLiteral("SedeCorrente")), memorizzate ? QVariant(QStringLiteral("A")) : QVariant());
+        EXPECT_EQ(s.Parametri.Get_OrarioInizioPranzo(), memorizzate ? QStringLiteral("12:00") : QStringLiteral("11:30"));
+        EXPECT_EQ(s.Parametri.Get_SedeCorrente(), memorizzate ? QChar(u'A') : QChar(0));
+        EXPECT_EQ(s.Parametri.Get_StampanteBadge(), memorizzate ? QStringLiteral("Etichette") : QStringLiteral("Zebra"));
+        ExecuteScript(Archive().Database(), QStringLiteral("DELETE FROM TABX"));
+    }
+}
+
+// A refused commit closes the update and stores nothing; the next update works.
+TEST_F(ParametriTest, RefusedUpdateStoresNothingAndTheNextOneWorks)
+{
+    Memorizza(QStringLiteral("OrarioInizioCena"), QStringLiteral("18:00"));
+    const TRefusedCommit rifiuto(Archive().Database(),
+                                 QStringLiteral("EXISTS(SELECT 1 FROM TABX WHERE NOME = 'OrarioInizioCena' AND TESTO = '20:00')"),
+                                 QStringLiteral("cena rifiutata"));
+    TSessioneProva s(1);
+    try {
+        TParametri::TAggiornamento aggiornamento(s.Parametri);
+        s.Parametri.Set_OrarioInizioPranzo(QStringLiteral("12:00"));
+        s.Parametri.Set_OrarioInizioCena(QStringLiteral("20:00"));
+        aggiornamento.Conferma();
+        ADD_FAILURE() << "the refused commit went through";
+    } catch (const EIBInterBaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("cena rifiutata"))) << e.what();
+    }
+    EXPECT_EQ(Memorizzato(QStringLiteral("OrarioInizioPranzo")), QVariant());
+    EXPECT_EQ(s.Parametri.Get_OrarioInizioCena(), QStringLiteral("18:00"));
+
+    TParametri::TAggiornamento aggiornamento(s.Parametri);
+    s.Parametri.Set_OrarioInizioCena(QStringLiteral("19:00"));
+    aggiornamento.Conferma();
+    EXPECT_EQ(Memorizzato(QStringLiteral("OrarioInizioCena")), QStringLiteral("19:00"));
+}
+
 } // namespace

@@ -199,4 +199,22 @@ TEST_F(VTRTabXTest, ARefusedBracketIsClosed)
     EXPECT_EQ(Righe(QStringLiteral("Fuori")), QStringLiteral("-:c|NULL"));
 }
 
+// A cancelled bracket stores none of its writes and is closed: the calls after it run in short
+// transactions of their own again. Outside a bracket, cancelling does nothing.
+TEST_F(VTRTabXTest, CancelledBracketStoresNothing)
+{
+    FTabX.SetParametroTesto(QStringLiteral("Pranzo"), QStringLiteral("11:30"), 0);
+    FTabX.BeginUpdate();
+    FTabX.SetParametroTesto(QStringLiteral("Pranzo"), QStringLiteral("12:00"), 0);
+    FTabX.SetParametroMemo(QStringLiteral("Cena"), QStringLiteral("19:00"), 0);
+    FTabX.CancelUpdate();
+    EXPECT_EQ(Righe(QStringLiteral("Pranzo")), QStringLiteral("-:11:30|NULL"));
+    EXPECT_EQ(Righe(QStringLiteral("Cena")), QString());
+    EXPECT_EQ(FTabX.GetParametroTesto(QStringLiteral("Pranzo"), 0), QStringLiteral("11:30"));
+
+    FTabX.CancelUpdate();
+    FTabX.SetParametroTesto(QStringLiteral("Cena"), QStringLiteral("18:00"), 0);
+    EXPECT_EQ(Righe(QStringLiteral("Cena")), QStringLiteral("-:18:00|NULL"));
+}
+
 } // namespace
