@@ -4,6 +4,7 @@
 #include "screens/View.FormImpo.h"
 #include "screens/View.FormMansioni.h"
 #include "screens/View.FormOperator.h"
+#include "screens/View.FormRapportini.h"
 #include "screens/View.FormSedi.h"
 
 #include <memory>
@@ -45,4 +46,9 @@ qint32 ShowOperatFormX(qint32 AUtente, qint32 AIDFinestra)
 qint32 ShowImpoFormX(qint32 AUtente, qint32 AIDFinestra)
 {
     return Mostra<TFormImpo>(AUtente, AIDFinestra);
+}
+
+qint32 ShowRapportiniFormX(qint32 AUtente, qint32 AIDFinestra)
+{
+    return Mostra<TFormRapportini>(AUtente, AIDFinestra);
 }

@@ -12,4 +12,5 @@ __attribute__((visibility("default"))) qint32 ShowSediFormX(qint32 AUtente, qint
 __attribute__((visibility("default"))) qint32 ShowMansioniFormX(qint32 AUtente, qint32 AIDFinestra);
 __attribute__((visibility("default"))) qint32 ShowOperatFormX(qint32 AUtente, qint32 AIDFinestra);
 __attribute__((visibility("default"))) qint32 ShowImpoFormX(qint32 AUtente, qint32 AIDFinestra);
+__attribute__((visibility("default"))) qint32 ShowRapportiniFormX(qint32 AUtente, qint32 AIDFinestra);
 }

@@ -180,11 +180,12 @@ void TFormDataEntry::SetStatoDataEntry(TStatoDataEntry AStato)
     if (!scrittura) {
         SourceControls->SetDataSet(FrameVTRGrid->IBQuery);
         FrameVTRGrid->VTRGrid->setFocus();
-        return;
+    } else {
+        SourceControls->SetDataSet(BufferControls);
+        if (QWidget* campo = PrimoCampo())
+            campo->setFocus();
     }
-    SourceControls->SetDataSet(BufferControls);
-    if (QWidget* campo = PrimoCampo())
-        campo->setFocus();
+    StatoCambiato();
 }
 
 void TFormDataEntry::AbilitaScrittura(bool Scrittura)
@@ -295,11 +296,15 @@ void TFormDataEntry::Esegui(const std::function<void()>& Comando)
 
 void TFormDataEntry::done(int r)
 {
-    if (InModifica(FStatoDataEntry)) {
-        MostraAvviso(KModificheInCorso);
+    if (InModifica(FStatoDataEntry) && !ChiudiInModifica())
         return;
-    }
     TFormBase::done(r);
+}
+
+bool TFormDataEntry::ChiudiInModifica()
+{
+    MostraAvviso(KModificheInCorso);
+    return false;
 }
 
 QPushButton* TFormDataEntry::AggiungiPulsante(const QString& Caption)

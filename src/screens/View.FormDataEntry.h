@@ -78,6 +78,11 @@ protected:
     virtual void CaricaListe() {}
     // The controls editable while editing, in order; none for a screen without them.
     virtual std::vector<QWidget*> ControlliModificabili() const { return {}; }
+    // Runs after every change of state, once the controls show the new state's data.
+    virtual void StatoCambiato() {}
+    // A close asked while editing: refused with the warning; a screen that lets it through drops
+    // the edit here and returns true.
+    virtual bool ChiudiInModifica();
 
     // The key of the grid's current row: text for a text key, an integer for an integer key.
     virtual QVariant GetChiaveCorrente() const;
@@ -87,7 +92,8 @@ protected:
     void CheckRecordAttivo() const;
     void BloccaRecordCorrente();
     void ComandoEdit();
-    void ComandoMemorizza();
+    // A screen that checks the record first does so before the transaction starts.
+    virtual void ComandoMemorizza();
     void ComandoAnnulla();
     void ComandoElimina();
     void ComandoAggiorna();

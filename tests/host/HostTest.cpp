@@ -121,7 +121,7 @@ TEST_F(HostTest, OpenShowsTheWindowLogsItAndEndsOnTerminate)
 {
     ASSERT_NO_FATAL_FAILURE(CreaDemo());
     const QStringList finestre = {QStringLiteral("LetturaPresenze"), QStringLiteral("Sedi"), QStringLiteral("Mansioni"),
-                                  QStringLiteral("Operat"), QStringLiteral("Impo")};
+                                  QStringLiteral("Operat"), QStringLiteral("Impo"), QStringLiteral("Rapportini")};
     for (const QString& finestra : finestre) {
         SCOPED_TRACE(finestra.toStdString());
         QProcess host;
