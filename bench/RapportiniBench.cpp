@@ -2,8 +2,8 @@
 // from the click until the grid's first screen is painted (the statement of the day and the site
 // written, the frame's read transaction restarted, the layout restored, the rows fetched), against
 // the bare Firebird OO API running the same statement into a plain Qt table view. Each round picks
-// another day; the floor runs second, on pages the screen has just read. The median ratio is
-// printed.
+// another day; every day's pages are read once before the rounds, so that neither side pays the
+// disk for the other. The median ratio is printed.
 
 #include "BenchArchive.h"
 #include "BenchVista.h"
@@ -63,13 +63,14 @@ int main(int argc, char** argv)
         };
         const auto pavimento = [&] {
             return Secondi([&] {
-                FetchRaw(*db, finestra.FrameVTRGrid->FSQL.join(QLatin1Char('\n')), -1, &vista.Model);
+                FetchRaw(*db, finestra.FrameVTRGrid->IBQuery->SQL().join(QLatin1Char('\n')), -1, &vista.Model);
                 Dipingi(vista.View);
             });
         };
-        schermata(KGiri);
+        for (int giro = 0; giro <= KGiri; ++giro)
+            schermata(giro);
         pavimento();
-        std::printf("statement: %s (%lld rows)\n", qPrintable(finestra.FrameVTRGrid->FSQL.join(QLatin1Char(' '))),
+        std::printf("statement: %s (%lld rows)\n", qPrintable(finestra.FrameVTRGrid->IBQuery->SQL().join(QLatin1Char(' '))),
                     static_cast<long long>(finestra.FrameVTRGrid->IBQuery->FetchedCount()));
 
         std::vector<double> tempiSchermata, tempiPavimento, rapporti;
