@@ -157,18 +157,7 @@ protected:
         return voci;
     }
 
-    // What the message boxes showed since the last call, as "kind:message".
-    QStringList Mostrati()
-    {
-        QStringList mostrati;
-        for (const TScriptedDialogs::TShown& box : FDialogs.Shown)
-            mostrati << (box.Type == TMsgDlgType::mtWarning ? QStringLiteral("avviso:")
-                         : box.Type == TMsgDlgType::mtError ? QStringLiteral("errore:")
-                                                             : QStringLiteral("altro:")) +
-                            box.Message;
-        FDialogs.Shown.clear();
-        return mostrati;
-    }
+    QStringList Mostrati() { return FDialogs.Mostrati(true); }
 
     static inline const QStringList KNomi{QStringLiteral("SedeCorrente"), QStringLiteral("OrarioInizioPranzo"),
                                           QStringLiteral("OrarioInizioCena"), QStringLiteral("StampanteBadge")};

@@ -48,15 +48,7 @@ protected:
             .toString();
     }
 
-    // The messages the boxes showed since the last call.
-    QStringList Mostrati()
-    {
-        QStringList mostrati;
-        for (const TScriptedDialogs::TShown& box : FDialogs.Shown)
-            mostrati << box.Message;
-        FDialogs.Shown.clear();
-        return mostrati;
-    }
+    QStringList Mostrati() { return FDialogs.Mostrati(); }
 
     TScriptedDialogs FDialogs;
     QPointer<TFormMansioni> FFinestra;

@@ -103,14 +103,7 @@ protected:
         return dialogo.FrameVTRGrid->IBQuery->FieldByName(QStringLiteral("CODICE")).AsInteger();
     }
 
-    QStringList Mostrati()
-    {
-        QStringList mostrati;
-        for (const TScriptedDialogs::TShown& box : FDialogs.Shown)
-            mostrati << box.Message;
-        FDialogs.Shown.clear();
-        return mostrati;
-    }
+    QStringList Mostrati() { return FDialogs.Mostrati(); }
 
     TScriptedDialogs FDialogs;
     TFormRapportini* FFinestra = nullptr;

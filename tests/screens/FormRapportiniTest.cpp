@@ -126,14 +126,7 @@ protected:
         ASSERT_TRUE(InModifica(finestra.StatoDataEntry()));
     }
 
-    QStringList Mostrati()
-    {
-        QStringList mostrati;
-        for (const TScriptedDialogs::TShown& box : FDialogs.Shown)
-            mostrati << box.Message;
-        FDialogs.Shown.clear();
-        return mostrati;
-    }
+    QStringList Mostrati() { return FDialogs.Mostrati(); }
 
     static QStringList Orari(const TFormRapportini& finestra)
     {

@@ -73,30 +73,7 @@ protected:
             .toString();
     }
 
-    // What the message boxes showed since the last call, as "kind:message".
-    QStringList Mostrati()
-    {
-        QStringList mostrati;
-        for (const TScriptedDialogs::TShown& box : FDialogs.Shown)
-            mostrati << Tipo(box.Type) + QLatin1Char(':') + box.Message;
-        FDialogs.Shown.clear();
-        return mostrati;
-    }
-
-    static QString Tipo(TMsgDlgType tipo)
-    {
-        switch (tipo) {
-        case TMsgDlgType::mtWarning:
-            return QStringLiteral("avviso");
-        case TMsgDlgType::mtError:
-            return QStringLiteral("errore");
-        case TMsgDlgType::mtConfirmation:
-            return QStringLiteral("domanda");
-        case TMsgDlgType::mtInformation:
-            break;
-        }
-        return QStringLiteral("informazione");
-    }
+    QStringList Mostrati() { return FDialogs.Mostrati(true); }
 
     TScriptedDialogs FDialogs;
 };

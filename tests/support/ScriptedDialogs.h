@@ -53,6 +53,32 @@ public:
         return true;
     }
 
+    // The messages shown since the last call, which are then forgotten; with `ConTipo`, each as
+    // "kind:message", the kind one of avviso, errore, domanda, informazione.
+    QStringList Mostrati(bool ConTipo = false)
+    {
+        QStringList mostrati;
+        for (const TShown& box : Shown)
+            mostrati << (ConTipo ? Tipo(box.Type) + QLatin1Char(':') : QString()) + box.Message;
+        Shown.clear();
+        return mostrati;
+    }
+
+    static QString Tipo(TMsgDlgType ATipo)
+    {
+        switch (ATipo) {
+        case TMsgDlgType::mtWarning:
+            return QStringLiteral("avviso");
+        case TMsgDlgType::mtError:
+            return QStringLiteral("errore");
+        case TMsgDlgType::mtConfirmation:
+            return QStringLiteral("domanda");
+        case TMsgDlgType::mtInformation:
+            break;
+        }
+        return QStringLiteral("informazione");
+    }
+
     std::vector<TShown> Shown;
     std::deque<TModalResult> Answers;
     std::deque<QString> Inputs;
