@@ -111,6 +111,9 @@ public:
     void Query();
     void Stampa();
 
+    // The database of the grid's own tables.
+    TIBDatabase* DatabaseServizio() const;
+
     // The open search dialog, nil outside the field search.
     TRVTRGridForm* RVTRGridForm() const { return FRVTRGridForm; }
 
@@ -118,8 +121,6 @@ protected:
     void DblClick() override;
 
 private:
-    // The database of the grid's own tables.
-    TIBDatabase* DatabaseServizio() const;
     // The stored situation code.
     qint32 SituazioneMemorizzata() const { return FSituazione; }
     QStringList Chiave() const { return RigheChiave(FSituazione, FUtente, FCodiceProgetto); }

@@ -1,8 +1,10 @@
 // The external tools behind the grid's "Query" and "Stampa" commands.
 
+#include "grid/VTRGrid.h"
 #include "grid/VTRGridStrumenti.h"
 #include "gridprint/SqlViewCmd.h"
-#include "sys/Exceptions.h"
+#include "gridprint/StVTRGrid.h"
+#include "ib/IBQuery.h"
 
 namespace {
 
@@ -22,10 +24,25 @@ public:
         return facciata.Esegui();
     }
 
-    // The report launcher comes with the grid's printing.
-    void Stampa(TVTRGrid&) override
+    // The print job belongs to the grid and serves its every print until the grid goes.
+    void Stampa(TVTRGrid& Griglia) override
     {
-        throw Exception(QStringLiteral("Utility \"") + CartellaStrumenti() + QStringLiteral("RepLaunch.exe\" non trovata"));
+        auto* stampa = Griglia.findChild<TVTRGridStampa*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!stampa)
+            stampa = new TVTRGridStampa(&Griglia);
+        stampa->Progetto = Griglia.CodiceProgetto();
+        stampa->Situazione = Griglia.Situazione();
+        stampa->Utente = Griglia.Utente();
+        stampa->Tabella = Griglia.NomeTabellaQuery();
+        stampa->SQLRif.clear();
+        if (Griglia.FQuery)
+            for (const QString& riga : Griglia.FQuery->SQL())
+                stampa->SQLRif += riga + QStringLiteral("\r\n");
+        stampa->BinDir = Griglia.FDirectoryBin;
+        stampa->DatabaseRif = Griglia.DatabaseServizio();
+        TStVTRGridForm dialogo(&Griglia, *stampa);
+        dialogo.setFont(Griglia.font());
+        dialogo.exec();
     }
 };
 

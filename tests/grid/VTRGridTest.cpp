@@ -6,6 +6,7 @@
 #include "grid/PVTRGrid.h"
 #include "grid/RVTRGrid.h"
 #include "grid/VTRGrid.h"
+#include "gridprint/StVTRGrid.h"
 #include "ib/IBQuery.h"
 #include "sys/Exceptions.h"
 #include "ui/RadioGroup.h"
@@ -683,17 +684,28 @@ TEST_F(VTRGridTest, TableMode)
     EXPECT_EQ(FDialogs.Shown.back().Message, QStringLiteral("Funzionalità non disponibile per questo tipo di vista"));
 }
 
-TEST_F(VTRGridTest, QueryAndPrintReportAMissingTool)
+// A missing viewer is reported; printing opens its options (a missing launcher is found only
+// when a preview is asked for).
+TEST_F(VTRGridTest, QueryReportsAMissingViewerAndPrintOpensItsOptions)
 {
     auto g = Griglia();
     g->Apri();
     g->Grid.Query();
-    g->Grid.Stampa();
-    ASSERT_EQ(FDialogs.Shown.size(), 2u);
-    const QString cartella = HostFolder() + QLatin1Char('/');
-    EXPECT_EQ(FDialogs.Shown[0].Message, QStringLiteral("Utility \"%1SqlViewCmd.exe\" non trovata").arg(cartella));
-    EXPECT_EQ(FDialogs.Shown[1].Message, QStringLiteral("Utility \"%1RepLaunch.exe\" non trovata").arg(cartella));
+    ASSERT_EQ(FDialogs.Shown.size(), 1u);
+    EXPECT_EQ(FDialogs.Shown[0].Message,
+              QStringLiteral("Utility \"%1SqlViewCmd.exe\" non trovata").arg(HostFolder() + QLatin1Char('/')));
     EXPECT_EQ(FDialogs.Shown[0].Type, TMsgDlgType::mtWarning);
+
+    QString titolo;
+    QTimer::singleShot(0, [&] {
+        auto* opzioni = qobject_cast<TStVTRGridForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(opzioni, nullptr);
+        titolo = opzioni->windowTitle();
+        opzioni->ButtonChiudi->click();
+    });
+    g->Grid.Stampa();
+    EXPECT_EQ(titolo, QStringLiteral("Stampa PERSONE"));
+    EXPECT_EQ(FDialogs.Shown.size(), 1u);
 }
 
 TEST_F(VTRGridTest, AGridOutlivesItsQuery)

@@ -1,3 +1,5 @@
+#include "GrigliaSuSedi.h"
+#include "ScriptProgram.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
@@ -21,18 +23,7 @@ namespace {
 // A stand-in viewer at `percorso` that writes the arguments it was given into `uscita`.
 void ScriviStrumento(const QString& percorso, const QString& uscita)
 {
-    QDir().mkpath(QFileInfo(percorso).absolutePath());
-    QFile file(percorso);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"%1\"\n").arg(uscita).toUtf8());
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-QString Letto(const QString& file)
-{
-    QFile letto(file);
-    return letto.open(QIODevice::ReadOnly) ? QString::fromUtf8(letto.readAll()) : QString();
+    WriteScriptProgram(percorso, QStringLiteral("printf '%s\\n' \"$@\" > \"%1\"\n").arg(uscita));
 }
 
 // The host's folder, with blanks in its name, while the test lives.
@@ -94,24 +85,13 @@ protected:
 TEST_F(QueryDellaGrigliaTest, TheGridRunsTheViewerOnItsTable)
 {
     TScriptedDialogs dialoghi;
-    TIBTransaction transazione;
-    transazione.SetDefaultDatabase(&FDb->Database());
-    transazione.StartTransaction();
-    TIBQuery query;
-    query.SetTransaction(&transazione);
-    TDataSource sorgente;
-    sorgente.SetDataSet(&query);
-    TVTRGrid griglia;
-    griglia.SetDataSource(&sorgente);
-    griglia.Loaded();
+    TGrigliaSuSedi lista(FDb->Database());
+    TVTRGrid& griglia = lista.Griglia;
     griglia.SetUtente(4);
     griglia.SetCodiceProgetto(517);
     griglia.SetNomeProgetto(QStringLiteral("DEMO SRL"));
     griglia.FDirectoryBin = QStringLiteral("/opt/suite/");
-    griglia.SetSQLIniziale({QStringLiteral("SELECT * FROM \"M_SEDI\"")});
-    griglia.SetSorgenteDati(&query);
-    query.SetSQL(griglia.SQLIniziale());
-    query.Open();
+    lista.Apri({QStringLiteral("SELECT * FROM \"M_SEDI\"")});
 
     griglia.Query();
     ASSERT_EQ(dialoghi.Shown.size(), 1u);
@@ -121,7 +101,7 @@ TEST_F(QueryDellaGrigliaTest, TheGridRunsTheViewerOnItsTable)
     ScriviStrumento(Percorso(QStringLiteral("SqlViewCmd.exe")), uscita);
     griglia.Query();
     EXPECT_EQ(dialoghi.Shown.size(), 1u) << "no message when the viewer ran";
-    EXPECT_EQ(Letto(uscita), QStringLiteral("VisualizzaConQuery\nTabella=M_SEDI\nDatabaseName=%1\nBinDir=/opt/suite/\n"
+    EXPECT_EQ(QString::fromUtf8(FileContents(uscita)), QStringLiteral("VisualizzaConQuery\nTabella=M_SEDI\nDatabaseName=%1\nBinDir=/opt/suite/\n"
                                             "NomeProgetto=DEMO SRL\nUtente=4\n")
                                  .arg(FDb->Database().DatabaseName()));
 }

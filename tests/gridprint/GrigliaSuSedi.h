@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/DataSource.h"
+#include "grid/VTRGrid.h"
+#include "ib/IBQuery.h"
+
+// A list's grid over the sites of an archive, bound to its query in a transaction of its own;
+// the test sets the grid's codes, then `Apri` opens it.
+struct TGrigliaSuSedi {
+    TIBTransaction Transazione;
+    TIBQuery Query;
+    TDataSource Sorgente;
+    TVTRGrid Griglia;
+
+    explicit TGrigliaSuSedi(TIBDatabase& Database)
+    {
+        Transazione.SetDefaultDatabase(&Database);
+        Transazione.StartTransaction();
+        Query.SetTransaction(&Transazione);
+        Sorgente.SetDataSet(&Query);
+        Griglia.SetDataSource(&Sorgente);
+        Griglia.Loaded();
+    }
+
+    void Apri(const QStringList& SQLIniziale)
+    {
+        Griglia.SetSQLIniziale(SQLIniziale);
+        Griglia.SetSorgenteDati(&Query);
+        Query.SetSQL(SQLIniziale);
+        Query.Open();
+    }
+};
