@@ -1,0 +1,263 @@
+#include "RepLaunch.h"
+#include "RepLaunchFile.h"
+#include "RepLaunchStampa.h"
+#include "ScriptProgram.h"
+#include "TestDatabase.h"
+
+#include "gridprint/StVTRGrid.h"
+#include "ib/IBScript.h"
+#include "sys/Exceptions.h"
+#include "sys/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+constexpr qint32 KProgetto = 12;
+constexpr qint32 KSituazione = 1;
+constexpr qint32 KUtente = 1;
+constexpr int KOperatori = 300;
+// Bound of every wait for the launcher, in milliseconds: far above what a run takes.
+constexpr int KAttesa = 60000;
+const QString KTitolo = QStringLiteral("Elenco operatori");
+
+struct TEsito {
+    int Codice;
+    QString Errori;
+};
+
+// A user whose archive holds a few hundred operators and a stored layout of three columns; the
+// module's print job writes its files for a stand-in launcher that keeps them, so that the real
+// one can be run on them afterwards.
+class RepLaunchTest : public DatabaseSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        DatabaseSuite::SetUpTestSuite();
+        ExecuteScript(UserDatabase().Database(),
+            QStringLiteral("INSERT INTO UTENTI VALUES (1, 'Mario Rossi', 'DEMO', 'x');"
+                           "INSERT INTO TABSARVEL VALUES (1, 'DEMO', 'Archivio', '%1');")
+                .arg(Archive().FileName()));
+        ExecuteStatement(Archive().Database(),
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                           "INSERT INTO M_OPERATOR (CODICE, NOME, COGNOME) VALUES (:I, 'Nome ' || :I, 'Cognome ' || :I); "
+                           "I = I + 1; END END")
+                .arg(KOperatori));
+        // Widths in pixels: 20, 50 and 60 mm.
+        ExecuteScript(Archive().Database(),
+            QStringLiteral("INSERT INTO STOASP1 (CODICEPROGETTO, CODICESITUAZIONE, CODICEUTENTE, NOMECAMPO, LARGHEZZA, "
+                           "POSIZIONE, NOMECOLONNA, VISIBILE) VALUES (%1, %2, %3, 'CODICE', 75.59, 0, 'Codice', 1);"
+                           "INSERT INTO STOASP1 (CODICEPROGETTO, CODICESITUAZIONE, CODICEUTENTE, NOMECAMPO, LARGHEZZA, "
+                           "POSIZIONE, NOMECOLONNA, VISIBILE) VALUES (%1, %2, %3, 'COGNOME', 188.975, 1, 'Cognome', 1);"
+                           "INSERT INTO STOASP1 (CODICEPROGETTO, CODICESITUAZIONE, CODICEUTENTE, NOMECAMPO, LARGHEZZA, "
+                           "POSIZIONE, NOMECOLONNA, VISIBILE) VALUES (%1, %2, %3, 'NOME', 226.77, 2, 'Nome', 1);")
+                .arg(KProgetto)
+                .arg(KSituazione)
+                .arg(KUtente));
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(FBin.path()).mkpath(QStringLiteral("report")));
+        ASSERT_TRUE(QDir(FBin.path()).mkpath(QStringLiteral("Report")));
+        // The stand-in keeps the command file and a copy of the project beside the original.
+        WriteScriptProgram(FStrumenti.path() + QStringLiteral("/RepLaunch.exe"),
+            QStringLiteral("cp \"$2\" '%1'\n"
+                           "p=\"$(grep '^<NomeReport>' \"$2\" | tr -d '\\r' | sed 's/<[^>]*>//g')\"\n"
+                           "cp \"$p\" \"$p.copia\"\n"
+                           "echo \"$p\" > '%2'\n")
+                .arg(Comandi(), FCattura.filePath(QStringLiteral("progetto"))));
+    }
+
+    // The module's print job on the stored layout, run with `Opzioni` set.
+    void Stampa(const std::function<void(TVTRGridStampa&)>& Opzioni, bool Edita = false)
+    {
+        Lavora(Opzioni, Edita);
+        // The project back where the command file names it, once the job that deletes it is gone.
+        const QString progetto = QString::fromUtf8(FileContents(FCattura.filePath(QStringLiteral("progetto")))).trimmed();
+        ASSERT_TRUE(QFile::rename(progetto + QStringLiteral(".copia"), progetto));
+    }
+
+    void Lavora(const std::function<void(TVTRGridStampa&)>& Opzioni, bool Edita)
+    {
+        TVTRGridStampa lavoro;
+        lavoro.Progetto = KProgetto;
+        lavoro.Situazione = KSituazione;
+        lavoro.Utente = KUtente;
+        lavoro.Tabella = KTitolo;
+        lavoro.SQLRif = QStringLiteral("SELECT *\r\nFROM M_OPERATOR\r\nORDER BY CODICE\r\n");
+        lavoro.BinDir = FBin.path();
+        lavoro.DatabaseRif = &Archive().Database();
+        Opzioni(lavoro);
+        SetExecutableDirectory(FStrumenti.path() + QLatin1Char('/'));
+        const auto ripristino = qScopeGuard([] { SetExecutableDirectory(HostFolder()); });
+        Edita ? lavoro.EditaReport() : lavoro.Anteprima();
+    }
+
+    QString Comandi() const { return FCattura.filePath(QStringLiteral("comandi.txt")); }
+
+    // The real launcher, run from the suite's Combit folder beside the user database, on a
+    // command file and with the fixture's connections closed: the embedded engine opens a file in
+    // one process at a time.
+    TEsito Lancia(const QStringList& Argomenti) const
+    {
+        const QString programma = HostFolder() + QStringLiteral("/Combit/RepLaunch.exe");
+        QDir().mkpath(HostFolder() + QStringLiteral("/Combit"));
+        if (!QFile::exists(programma)) {
+            EXPECT_TRUE(QFile::copy(QStringLiteral(MORVANE_BIN_DIR "/RepLaunch.exe"), programma));
+        }
+        UserDatabase().Database().Close();
+        Archive().Database().Close();
+        const auto riapri = qScopeGuard([] {
+            UserDatabase().Database().Open();
+            Archive().Database().Open();
+        });
+        QProcess processo;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        processo.setProcessEnvironment(ambiente);
+        processo.start(programma, Argomenti);
+        EXPECT_TRUE(processo.waitForFinished(KAttesa)) << "RepLaunch.exe did not end";
+        EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
+        return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardError())};
+    }
+
+    QTemporaryDir FBin;
+    QTemporaryDir FStrumenti;
+    QTemporaryDir FCattura;
+};
+
+struct TCasoProgetto {
+    const char* Nome;
+    QString Orientamento;
+    bool TroncaTesti;
+    bool ForzaUltima;
+    bool NumeraPagine;
+    bool Orizzontale;
+    std::vector<bool> Troncate; // per printed column
+};
+
+// The options of the print dialog as the launcher reads them back from the module's own files.
+TEST_F(RepLaunchTest, ReadsTheCommandFileAndProjectThatTheModuleWrites)
+{
+    const TCasoProgetto casi[] = {
+        {"portrait, wrapped", QStringLiteral("VERTICALE"), false, false, false, false, {false, false, false}},
+        {"landscape, cut, page numbers", QStringLiteral("ORIZZONTALE"), true, false, true, true, {true, true, true}},
+        {"last column forced and cut", QStringLiteral("VERTICALE"), false, true, true, false, {false, false, true}},
+    };
+    for (const TCasoProgetto& caso : casi) {
+        SCOPED_TRACE(caso.Nome);
+        Stampa([&](TVTRGridStampa& lavoro) {
+            lavoro.OrientamentoPagina = caso.Orientamento;
+            lavoro.FlagTroncaTesti = caso.TroncaTesti;
+            lavoro.FlagForzaUltimaColonna = caso.ForzaUltima;
+            lavoro.FlagNumeraPagine = caso.NumeraPagine;
+            lavoro.Intestazione_Riga1 = QStringLiteral("Ristorante Da Mario");
+            lavoro.Intestazione_Riga2 = QStringLiteral("Via Roma 1");
+            lavoro.Intestazione_Allineamento = 1;
+            lavoro.DimensioneFontDati = 8;
+        });
+        const TComandoStampa comando = LeggiComandoStampa(Comandi());
+        EXPECT_EQ(comando.SQL, QStringLiteral("SELECT *\r\nFROM M_OPERATOR\r\nORDER BY CODICE"));
+        EXPECT_EQ(comando.TitoloStampa, KTitolo);
+        EXPECT_FALSE(comando.EditaReport);
+        const TProgettoReport progetto = LeggiProgettoReport(comando.NomeReport);
+        EXPECT_EQ(progetto.Orizzontale, caso.Orizzontale);
+        ASSERT_EQ(progetto.Colonne.size(), 3u);
+        const qint64 ultima = caso.ForzaUltima ? (caso.Orizzontale ? 282000 : 195000) - 70000 : 60000;
+        const std::vector<std::tuple<QString, QString, qint64>> attese {
+            {QStringLiteral("CODICE"), QStringLiteral("Codice"), 20000}, {QStringLiteral("COGNOME"), QStringLiteral("Cognome"), 50000},
+            {QStringLiteral("NOME"), QStringLiteral("Nome"), ultima}};
+        for (size_t i = 0; i < attese.size(); ++i) {
+            EXPECT_EQ(progetto.Colonne[i].Campo, std::get<0>(attese[i]));
+            EXPECT_EQ(progetto.Colonne[i].Titolo, std::get<1>(attese[i]));
+            EXPECT_EQ(progetto.Colonne[i].Larghezza, std::get<2>(attese[i]));
+            EXPECT_EQ(progetto.Colonne[i].Tronca, caso.Troncate[i]) << "column " << i;
+        }
+        EXPECT_EQ(progetto.NumeroPagina.Visibile, caso.NumeraPagine);
+        EXPECT_EQ(progetto.Intestazione.Righe, QStringList({QStringLiteral("Ristorante Da Mario"), QStringLiteral("Via Roma 1")}));
+        EXPECT_EQ(progetto.Intestazione.Allineamento, Qt::AlignHCenter);
+        EXPECT_EQ(progetto.DimensioneFontDati, 8);
+        EXPECT_EQ(progetto.PosizioneTabella.top(), 21.2);
+        EXPECT_EQ(progetto.PosizioneTabella.width(), caso.Orizzontale ? 282.6 : 195.0);
+    }
+    Stampa([](TVTRGridStampa&) {}, true);
+    EXPECT_TRUE(LeggiComandoStampa(Comandi()).EditaReport);
+}
+
+TEST_F(RepLaunchTest, ArgumentsAndTheUserDatabaseFolder)
+{
+    const TArgomentiRepLaunch argomenti
+        = LeggiArgomentiRepLaunch({QStringLiteral("3"), QStringLiteral("/a b/c.txt"), QStringLiteral("--pdf"), QStringLiteral("/o.pdf")});
+    EXPECT_EQ(argomenti.Utente, 3);
+    EXPECT_EQ(argomenti.FileComandi, QStringLiteral("/a b/c.txt"));
+    EXPECT_EQ(argomenti.FilePdf, QStringLiteral("/o.pdf"));
+    for (const QStringList& sbagliati : {QStringList {QStringLiteral("3")}, QStringList {QStringLiteral("x"), QStringLiteral("c.txt")},
+             QStringList {QStringLiteral("3"), QStringLiteral("c.txt"), QStringLiteral("--pdf")}})
+        EXPECT_THROW(LeggiArgomentiRepLaunch(sbagliati), Exception) << sbagliati.join(' ').toStdString();
+    EXPECT_EQ(CartellaUtenti(QStringLiteral("/suite/bin")), QStringLiteral("/suite/bin/"));
+    EXPECT_EQ(CartellaUtenti(QStringLiteral("/suite/bin/Combit")), QStringLiteral("/suite/bin/"));
+}
+
+// The PDF of a few hundred rows: as many pages as the layout makes, the title as its name.
+TEST_F(RepLaunchTest, WritesThePdfOfTheStatementsRows)
+{
+    Stampa([](TVTRGridStampa& lavoro) { lavoro.FlagNumeraPagine = true; });
+    const QString pdf = FCattura.filePath(QStringLiteral("stampa.pdf"));
+    const TEsito esito = Lancia({QString::number(KUtente), Comandi(), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(esito.Codice, 0) << esito.Errori.toStdString();
+
+    const QByteArray testo = FileContents(pdf);
+    ASSERT_TRUE(testo.startsWith("%PDF"));
+    const int pagine = static_cast<int>(testo.count("/Type /Page\n") + testo.count("/Type /Page ") + testo.count("/Type /Page/"));
+
+    const TComandoStampa comando = LeggiComandoStampa(Comandi());
+    const TProgettoReport progetto = LeggiProgettoReport(comando.NomeReport);
+    const std::optional<TRigheReport> righe = LeggiRighe(Archive().Database(), comando.SQL, progetto.Colonne, [](int) { return true; });
+    ASSERT_TRUE(righe);
+    ASSERT_EQ(righe->size(), size_t(KOperatori));
+    EXPECT_EQ(righe->at(41), QStringList({QStringLiteral("42"), QStringLiteral("Cognome 42"), QStringLiteral("Nome 42")}));
+    QPrinter stampante(QPrinter::HighResolution);
+    ImpostaStampante(stampante, progetto, comando.TitoloStampa);
+    TImpaginazione impaginazione(progetto, *righe, stampante);
+    ASSERT_TRUE(impaginazione.Calcola([](int) { return true; }));
+    EXPECT_EQ(pagine, impaginazione.NumeroPagine());
+    // One line of a 10-point font and its frame: between 35 and 55 rows on 257 millimetres.
+    EXPECT_GE(pagine, KOperatori / 55);
+    EXPECT_LE(pagine, KOperatori / 35 + 1);
+
+    QByteArray titolo("\xFE\xFF");
+    for (const QChar c : KTitolo)
+        titolo.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    EXPECT_TRUE(testo.contains(titolo)) << "the title is the document's";
+}
+
+TEST_F(RepLaunchTest, AFailureIsReportedWithANonZeroExit)
+{
+    const QString pdf = FCattura.filePath(QStringLiteral("stampa.pdf"));
+    const TEsito mancante = Lancia({QString::number(KUtente), FCattura.filePath(QStringLiteral("nessuno.txt")), QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(mancante.Codice, 1);
+    EXPECT_TRUE(mancante.Errori.contains(QStringLiteral("File comandi \"%1\" non trovato").arg(FCattura.filePath(QStringLiteral("nessuno.txt")))))
+        << mancante.Errori.toStdString();
+
+    // A statement the archive refuses, on the module's own project.
+    Stampa([](TVTRGridStampa& lavoro) { lavoro.SQLRif = QStringLiteral("SELECT *\r\nFROM NESSUNA\r\n"); });
+    const TEsito rifiutata = Lancia({QString::number(KUtente), Comandi(), QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(rifiutata.Codice, 1);
+    EXPECT_TRUE(rifiutata.Errori.startsWith(QStringLiteral("Istruzione di stampa fallita"))) << rifiutata.Errori.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    const TEsito utente = Lancia({QStringLiteral("99"), Comandi(), QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(utente.Codice, 1);
+    EXPECT_TRUE(utente.Errori.contains(QStringLiteral("Utente 99 non trovato"))) << utente.Errori.toStdString();
+}
+
+} // namespace

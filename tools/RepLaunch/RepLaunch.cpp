@@ -1,0 +1,191 @@
+#include "RepLaunch.h"
+
+#include "RepLaunchFile.h"
+#include "RepLaunchProgetto.h"
+#include "RepLaunchStampa.h"
+
+#include "entry/Control.Sessione.h"
+#include "sys/Exceptions.h"
+#include "sys/Paths.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QScreen>
+#include <QTextStream>
+#include <memory>
+
+namespace {
+
+const QString KUso = QStringLiteral("Uso: RepLaunch.exe <utente> \"<file comandi>\" [--pdf <file>]");
+
+// Where the run's messages go: always to stderr, and in a message box unless no window may show.
+void Segnala(const QString& Messaggio, bool SenzaFinestre)
+{
+    QTextStream(stderr) << Messaggio << Qt::endl;
+    if (!SenzaFinestre)
+        Dialogs().MessageDlg(Messaggio, TMsgDlgType::mtError);
+}
+
+// The count of rows done, with Cancel, while they are read or laid out; nothing without windows.
+class TProgresso {
+public:
+    explicit TProgresso(bool SenzaFinestre)
+    {
+        if (SenzaFinestre)
+            return;
+        FDialogo = std::make_unique<QProgressDialog>();
+        FDialogo->setWindowTitle(QStringLiteral("RepLaunch"));
+        FDialogo->setCancelButtonText(QStringLiteral("Annulla"));
+        FDialogo->setRange(0, 0);
+    }
+
+    TAvanzamento Avanzamento(const QString& Fase)
+    {
+        return [this, Fase](int Righe) {
+            if (!FDialogo)
+                return true;
+            FDialogo->setLabelText(QStringLiteral("%1: %2 righe").arg(Fase).arg(Righe));
+            QCoreApplication::processEvents();
+            return !FDialogo->wasCanceled();
+        };
+    }
+
+    void Chiudi() { FDialogo.reset(); }
+
+private:
+    std::unique_ptr<QProgressDialog> FDialogo;
+};
+
+// Connects the user's archive the way a window of the module does.
+void ApriSessione(TSessione& Sessione, qint32 Utente)
+{
+    SetExecutableDirectory(CartellaUtenti(QCoreApplication::applicationDirPath()));
+    try {
+        Sessione.Avvia(Utente);
+    } catch (const Exception& E) {
+        throw Exception(QStringLiteral("Archivio dell'utente %1 non disponibile:\n").arg(Utente) + E.Message());
+    }
+}
+
+std::optional<TRigheReport> Righe(TSessione& Sessione, const TComandoStampa& Comando, const TProgettoReport& Progetto,
+    const TAvanzamento& Avanzamento)
+{
+    try {
+        return LeggiRighe(*Sessione.IBDatabase(), Comando.SQL, Progetto.Colonne, Avanzamento);
+    } catch (const Exception& E) {
+        throw Exception(QStringLiteral("Istruzione di stampa fallita:\n") + E.Message());
+    }
+}
+
+// Lays out and prints on `Stampante`; false when the user stopped it.
+bool Stampa(QPrinter& Stampante, const TProgettoReport& Progetto, const TRigheReport& Righe, const TAvanzamento& Avanzamento)
+{
+    TImpaginazione impaginazione(Progetto, Righe, Stampante);
+    if (!impaginazione.Calcola(Avanzamento))
+        return false;
+    impaginazione.Stampa(Stampante);
+    return true;
+}
+
+void ScriviPdf(const QString& NomeFile, const TComandoStampa& Comando, const TProgettoReport& Progetto, const TRigheReport& Righe)
+{
+    QPrinter stampante(QPrinter::HighResolution);
+    stampante.setOutputFormat(QPrinter::PdfFormat);
+    stampante.setOutputFileName(NomeFile);
+    ImpostaStampante(stampante, Progetto, Comando.TitoloStampa);
+    Stampa(stampante, Progetto, Righe, [](int) { return true; });
+}
+
+// The preview, from which the user prints to any queue or to a file; in design mode the project's
+// layout beside it.
+void Anteprima(const TComandoStampa& Comando, const TProgettoReport& Progetto, const TRigheReport& Righe, TProgresso& Progresso)
+{
+    QPrinter stampante(QPrinter::HighResolution);
+    ImpostaStampante(stampante, Progetto, Comando.TitoloStampa);
+    QPrintPreviewDialog anteprima(&stampante);
+    anteprima.setWindowTitle(Comando.TitoloStampa);
+    QObject::connect(&anteprima, &QPrintPreviewDialog::paintRequested, &anteprima, [&](QPrinter* Stampante) {
+        if (!Stampa(*Stampante, Progetto, Righe, Progresso.Avanzamento(QStringLiteral("Impaginazione"))))
+            anteprima.reject();
+        Progresso.Chiudi();
+    });
+    std::unique_ptr<TFinestraProgetto> progetto;
+    if (Comando.EditaReport) {
+        progetto = std::make_unique<TFinestraProgetto>(Comando.NomeReport, Progetto);
+        const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+        progetto->move(schermo.topLeft());
+        progetto->show();
+        anteprima.move(progetto->frameGeometry().topRight() + QPoint(1, 0));
+    }
+    anteprima.exec();
+}
+
+int Esegui(const TArgomentiRepLaunch& Argomenti)
+{
+    const bool senzaFinestre = !Argomenti.FilePdf.isEmpty();
+    const TComandoStampa comando = LeggiComandoStampa(Argomenti.FileComandi);
+    const TProgettoReport progetto = LeggiProgettoReport(comando.NomeReport);
+    TSessione sessione;
+    ApriSessione(sessione, Argomenti.Utente);
+    TProgresso progresso(senzaFinestre);
+    const std::optional<TRigheReport> righe = Righe(sessione, comando, progetto, progresso.Avanzamento(QStringLiteral("Lettura")));
+    if (!righe)
+        return 0;
+    if (senzaFinestre)
+        ScriviPdf(Argomenti.FilePdf, comando, progetto, *righe);
+    else
+        Anteprima(comando, progetto, *righe, progresso);
+    return 0;
+}
+
+} // namespace
+
+TArgomentiRepLaunch LeggiArgomentiRepLaunch(const QStringList& Argomenti)
+{
+    TArgomentiRepLaunch risultato;
+    QStringList posizionali;
+    for (qsizetype i = 0; i < Argomenti.size(); ++i) {
+        if (Argomenti[i] != QStringLiteral("--pdf"))
+            posizionali << Argomenti[i];
+        else if (++i < Argomenti.size())
+            risultato.FilePdf = Argomenti[i];
+        else
+            throw Exception(KUso);
+    }
+    bool numero = false;
+    if (posizionali.size() == 2)
+        risultato.Utente = posizionali[0].toInt(&numero);
+    if (!numero || posizionali[1].isEmpty())
+        throw Exception(KUso);
+    risultato.FileComandi = posizionali[1];
+    return risultato;
+}
+
+QString CartellaUtenti(const QString& CartellaProgramma)
+{
+    const QFileInfo cartella(QDir::cleanPath(CartellaProgramma));
+    return IncludeTrailingPathDelimiter(cartella.fileName() == QStringLiteral("Combit") ? cartella.path() : cartella.filePath());
+}
+
+int EseguiRepLaunch(const QStringList& Argomenti)
+{
+    const bool senzaFinestre = Argomenti.contains(QStringLiteral("--pdf"));
+    TArgomentiRepLaunch argomenti;
+    try {
+        argomenti = LeggiArgomentiRepLaunch(Argomenti);
+    } catch (const Exception& E) {
+        Segnala(E.Message(), senzaFinestre);
+        return 2;
+    }
+    try {
+        return Esegui(argomenti);
+    } catch (const Exception& E) {
+        Segnala(E.Message(), senzaFinestre);
+        return 1;
+    }
+}

@@ -1,0 +1,9 @@
+#include "RepLaunch.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication applicazione(argc, argv);
+    return EseguiRepLaunch(QApplication::arguments().mid(1));
+}

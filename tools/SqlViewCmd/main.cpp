@@ -1,0 +1,18 @@
+#include "Control.SqlViewProgramma.h"
+
+#include <QApplication>
+
+// A dump runs without a display, so only the window needs a GUI application.
+int main(int argc, char** argv)
+{
+    QStringList argomenti;
+    for (int i = 1; i < argc; ++i)
+        argomenti << QString::fromLocal8Bit(argv[i]);
+    const TSqlViewArgomenti letti = LeggiArgomenti(argomenti);
+    if (!letti.FileDump.isEmpty()) {
+        QCoreApplication applicazione(argc, argv);
+        return EseguiDump(letti);
+    }
+    QApplication applicazione(argc, argv);
+    return EseguiFinestra(letti);
+}
