@@ -97,10 +97,19 @@ TEST_F(QueryDellaGrigliaTest, TheGridRunsTheViewerOnItsTable)
     ASSERT_EQ(dialoghi.Shown.size(), 1u);
     EXPECT_EQ(dialoghi.Shown[0].Message, QStringLiteral("Utility \"%1\" non trovata").arg(Percorso(QStringLiteral("SqlViewCmd.exe"))));
 
+    // A viewer that is there but cannot be started.
+    QFile(Percorso(QStringLiteral("SqlViewCmd.exe"))).open(QIODevice::WriteOnly);
+    griglia.Query();
+    ASSERT_EQ(dialoghi.Shown.size(), 2u);
+    EXPECT_EQ(dialoghi.Shown[1].Message, QStringLiteral("Esecuzione non riuscita"));
+    EXPECT_EQ(dialoghi.Shown[1].Type, TMsgDlgType::mtWarning);
+    dialoghi.Shown.clear();
+
     const QString uscita = Percorso(QStringLiteral("argomenti.txt"));
+    QFile::remove(Percorso(QStringLiteral("SqlViewCmd.exe")));
     ScriviStrumento(Percorso(QStringLiteral("SqlViewCmd.exe")), uscita);
     griglia.Query();
-    EXPECT_EQ(dialoghi.Shown.size(), 1u) << "no message when the viewer ran";
+    EXPECT_TRUE(dialoghi.Shown.empty()) << "no message when the viewer ran";
     EXPECT_EQ(QString::fromUtf8(FileContents(uscita)), QStringLiteral("VisualizzaConQuery\nTabella=M_SEDI\nDatabaseName=%1\nBinDir=/opt/suite/\n"
                                             "NomeProgetto=DEMO SRL\nUtente=4\n")
                                  .arg(FDb->Database().DatabaseName()));
