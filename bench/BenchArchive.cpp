@@ -4,6 +4,7 @@
 #include "ib/IBScript.h"
 #include "ib/IBSQL.h"
 #include "ib/IBTransactionGuard.h"
+#include "sys/Paths.h"
 
 #include <QDate>
 #include <QDir>
@@ -58,4 +59,18 @@ std::unique_ptr<TIBDatabase> CreaArchivioRapportini(const QString& cartella)
     const double secondi = GeneraRapportini(*db, 300, 3334, EncodeDate(2026, 1, 1));
     std::printf("archive: 1,000,200 daily reports written in %.1f s\n", secondi);
     return db;
+}
+
+void CreaUtenti(const QString& cartella, const QList<QPair<QString, QString>>& utenti)
+{
+    const QDir dir(cartella);
+    dir.mkpath(QStringLiteral("user"));
+    QString righe;
+    for (qsizetype i = 0; i < utenti.size(); ++i)
+        righe += QStringLiteral("INSERT INTO UTENTI VALUES (%1, '%2', 'B', 'x');"
+                                "INSERT INTO TABSARVEL VALUES (%1, 'B', 'Archivio', '%3');")
+                     .arg(i + 1)
+                     .arg(utenti[i].first, utenti[i].second);
+    ExecuteScript(*CreaDatabase(dir.filePath(QStringLiteral("user/user.fdb")), {QStringLiteral("db/user.sql")}), righe);
+    SetExecutableDirectory(cartella);
 }

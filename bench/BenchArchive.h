@@ -27,6 +27,10 @@ double GeneraRapportini(TIBDatabase& db, int operatori, int giorni, TDateTime pr
 // 3,334 days up to 31 December 2025.
 std::unique_ptr<TIBDatabase> CreaArchivioRapportini(const QString& cartella);
 
+// The host's user database in `cartella` ("user/user.fdb"), with users 1, 2, ... of company "B",
+// each named and working on the archive given; `cartella` becomes the host's folder.
+void CreaUtenti(const QString& cartella, const QList<QPair<QString, QString>>& utenti);
+
 template <class F>
 double Secondi(F&& f)
 {

@@ -38,16 +38,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir cartella;
-    const QDir dir(cartella.path());
-    dir.mkpath(QStringLiteral("user"));
     auto db = CreaArchivioRapportini(cartella.path());
     ExecuteScript(*db, QStringLiteral("INSERT INTO M_SEDI VALUES ('A', 'Osteria del Ponte');"
                                       "INSERT INTO TABX (CODICE, NOME, TESTO, UTENTE) VALUES (1, 'FormRapportini_UltimaSede', 'A', 1);"));
-    ExecuteScript(*CreaDatabase(dir.filePath(QStringLiteral("user/user.fdb")), {QStringLiteral("db/user.sql")}),
-                  QStringLiteral("INSERT INTO UTENTI VALUES (1, 'Bench', 'B', 'x');"
-                                 "INSERT INTO TABSARVEL VALUES (1, 'B', 'Archivio', '%1');")
-                      .arg(db->DatabaseName()));
-    SetExecutableDirectory(dir.path());
+    CreaUtenti(cartella.path(), {{QStringLiteral("Bench"), db->DatabaseName()}});
     DataModuleMorvane = new TDataModuleMorvane;
     {
         TSessione sessione;

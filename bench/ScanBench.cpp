@@ -249,21 +249,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir cartella;
     const QDir dir(cartella.path());
-    dir.mkpath(QStringLiteral("user"));
     // User 1 works on an archive with the engine's default page cache, for speed; user 2 on one
     // with a small cache, which stops growing early, so that memory shows the module's own.
     const QString veloce = dir.filePath(QStringLiteral("veloce.fdb"));
     const QString memoria = dir.filePath(QStringLiteral("memoria.fdb"));
     const QString storico = dir.filePath(QStringLiteral("storico.fdb"));
     {
-        auto utenti = CreaDatabase(dir.filePath(QStringLiteral("user/user.fdb")), {QStringLiteral("db/user.sql")});
-        ExecuteScript(*utenti, QStringLiteral("INSERT INTO UTENTI VALUES (1, 'Bench', 'B', 'x');"
-                                              "INSERT INTO UTENTI VALUES (2, 'Memoria', 'B', 'x');"
-                                              "INSERT INTO UTENTI VALUES (3, 'Storico', 'B', 'x');"
-                                              "INSERT INTO TABSARVEL VALUES (1, 'B', 'Archivio', '%1');"
-                                              "INSERT INTO TABSARVEL VALUES (2, 'B', 'Archivio', '%2');"
-                                              "INSERT INTO TABSARVEL VALUES (3, 'B', 'Archivio', '%3');")
-                                   .arg(veloce, memoria, storico));
+        CreaUtenti(dir.path(), {{QStringLiteral("Bench"), veloce}, {QStringLiteral("Memoria"), memoria},
+                                {QStringLiteral("Storico"), storico}});
         ExecuteScript(*CreaDatabase(veloce, {QStringLiteral("db/archive.sql")}), Impostazioni());
         ExecuteScript(*CreaDatabase(memoria, {QStringLiteral("db/archive.sql")}, 256), Impostazioni());
         auto grande = CreaDatabase(storico, {QStringLiteral("db/archive.sql")});
@@ -272,7 +265,6 @@ int main(int argc, char** argv)
         std::printf("large archive: %d reports of %d operators over %d days, written in %.1f s\n",
                     KGiorniStorico * KOperatoriStorico, KOperatoriStorico, KGiorniStorico, generazione);
     }
-    SetExecutableDirectory(dir.path());
     DataModuleMorvane = new TDataModuleMorvane;
 
     // The floor works on an archive of its own with the same operators, scan for scan.
