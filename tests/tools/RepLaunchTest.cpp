@@ -1,6 +1,7 @@
 #include "RepLaunch.h"
 #include "RepLaunchFile.h"
 #include "RepLaunchStampa.h"
+#include "PdfText.h"
 #include "ScriptProgram.h"
 #include "TestDatabase.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -207,7 +209,8 @@ TEST_F(RepLaunchTest, ArgumentsAndTheUserDatabaseFolder)
     EXPECT_EQ(CartellaUtenti(QStringLiteral("/suite/bin/Combit")), QStringLiteral("/suite/bin/"));
 }
 
-// The PDF of a few hundred rows: as many pages as the layout makes, the title as its name.
+// The PDF of a few hundred rows: every row once, in the statement's order, under the titles
+// repeated on each page, as many pages as the layout counts, the title as its name.
 TEST_F(RepLaunchTest, WritesThePdfOfTheStatementsRows)
 {
     Stampa([](TVTRGridStampa& lavoro) { lavoro.FlagNumeraPagine = true; });
@@ -215,29 +218,41 @@ TEST_F(RepLaunchTest, WritesThePdfOfTheStatementsRows)
     const TEsito esito = Lancia({QString::number(KUtente), Comandi(), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(esito.Codice, 0) << esito.Errori.toStdString();
 
-    const QByteArray testo = FileContents(pdf);
-    ASSERT_TRUE(testo.startsWith("%PDF"));
-    const int pagine = static_cast<int>(testo.count("/Type /Page\n") + testo.count("/Type /Page ") + testo.count("/Type /Page/"));
+    const QStringList pagine = PdfPages(pdf);
+    // One line of a 10-point font and its frame: between 35 and 55 rows on 257 millimetres.
+    EXPECT_GE(pagine.size(), KOperatori / 55);
+    EXPECT_LE(pagine.size(), KOperatori / 35 + 1);
+    const QRegularExpression riga(QStringLiteral("^\\s*(\\d+)\\s+Cognome (\\d+)\\s+Nome (\\d+)\\s*$"));
+    int ultimo = 0;
+    for (qsizetype p = 0; p < pagine.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        EXPECT_TRUE(pagine[p].contains(QRegularExpression(QStringLiteral("Codice\\s+Cognome\\s+Nome"))));
+        EXPECT_TRUE(pagine[p].contains(QStringLiteral("Pag. %1 di %2").arg(p + 1).arg(pagine.size())));
+        for (const QString& testo : pagine[p].split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch trovata = riga.match(testo);
+            if (!trovata.hasMatch())
+                continue;
+            EXPECT_EQ(trovata.captured(1).toInt(), ++ultimo) << qPrintable(testo);
+            EXPECT_EQ(trovata.captured(2).toInt(), ultimo);
+            EXPECT_EQ(trovata.captured(3).toInt(), ultimo);
+        }
+    }
+    EXPECT_EQ(ultimo, KOperatori);
 
+    // The pages counted by the layout on the archive's rows, with the launcher's own reading.
     const TComandoStampa comando = LeggiComandoStampa(Comandi());
     const TProgettoReport progetto = LeggiProgettoReport(comando.NomeReport);
-    const std::optional<TRigheReport> righe = LeggiRighe(Archive().Database(), comando.SQL, progetto.Colonne, [](int) { return true; });
-    ASSERT_TRUE(righe);
-    ASSERT_EQ(righe->size(), size_t(KOperatori));
-    EXPECT_EQ(righe->at(41), QStringList({QStringLiteral("42"), QStringLiteral("Cognome 42"), QStringLiteral("Nome 42")}));
+    TLetturaRighe righe(Archive().Database(), comando.SQL, progetto.Colonne);
     QPrinter stampante(QPrinter::HighResolution);
     ImpostaStampante(stampante, progetto, comando.TitoloStampa);
-    TImpaginazione impaginazione(progetto, *righe, stampante);
-    ASSERT_TRUE(impaginazione.Calcola([](int) { return true; }));
-    EXPECT_EQ(pagine, impaginazione.NumeroPagine());
-    // One line of a 10-point font and its frame: between 35 and 55 rows on 257 millimetres.
-    EXPECT_GE(pagine, KOperatori / 55);
-    EXPECT_LE(pagine, KOperatori / 35 + 1);
+    TImpaginazione impaginazione(progetto, stampante);
+    ASSERT_TRUE(impaginazione.Calcola(righe, [](int) { return true; }));
+    EXPECT_EQ(impaginazione.NumeroPagine(), pagine.size());
 
     QByteArray titolo("\xFE\xFF");
     for (const QChar c : KTitolo)
         titolo.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
-    EXPECT_TRUE(testo.contains(titolo)) << "the title is the document's";
+    EXPECT_TRUE(FileContents(pdf).contains(titolo)) << "the title is the document's";
 }
 
 TEST_F(RepLaunchTest, AFailureIsReportedWithANonZeroExit)

@@ -11,10 +11,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTextStream>
 #include <memory>
@@ -31,7 +33,8 @@ void Segnala(const QString& Messaggio, bool SenzaFinestre)
         Dialogs().MessageDlg(Messaggio, TMsgDlgType::mtError);
 }
 
-// The count of rows done, with Cancel, while they are read or laid out; nothing without windows.
+// The count of rows done in the current pass, with Cancel, shown once a pass lasts; nothing
+// without windows.
 class TProgresso {
 public:
     explicit TProgresso(bool SenzaFinestre)
@@ -42,23 +45,37 @@ public:
         FDialogo->setWindowTitle(QStringLiteral("RepLaunch"));
         FDialogo->setCancelButtonText(QStringLiteral("Annulla"));
         FDialogo->setRange(0, 0);
+        FDialogo->setAutoReset(false);
+        FDialogo->reset();
     }
 
     TAvanzamento Avanzamento(const QString& Fase)
     {
+        FAggiornato.start();
         return [this, Fase](int Righe) {
-            if (!FDialogo)
+            // The user's events are looked at a few times a second, not at every row.
+            if (!FDialogo || FAggiornato.elapsed() < KIntervallo)
                 return true;
+            FAggiornato.start();
             FDialogo->setLabelText(QStringLiteral("%1: %2 righe").arg(Fase).arg(Righe));
+            FDialogo->show();
             QCoreApplication::processEvents();
             return !FDialogo->wasCanceled();
         };
     }
 
-    void Chiudi() { FDialogo.reset(); }
+    // Hides the dialog and forgets a Cancel, ready for the next pass.
+    void Chiudi()
+    {
+        if (FDialogo)
+            FDialogo->reset();
+    }
 
 private:
+    static constexpr qint64 KIntervallo = 200; // ms
+
     std::unique_ptr<QProgressDialog> FDialogo;
+    QElapsedTimer FAggiornato;
 };
 
 // Connects the user's archive the way a window of the module does.
@@ -72,47 +89,55 @@ void ApriSessione(TSessione& Sessione, qint32 Utente)
     }
 }
 
-std::optional<TRigheReport> Righe(TSessione& Sessione, const TComandoStampa& Comando, const TProgettoReport& Progetto,
-    const TAvanzamento& Avanzamento)
+// Runs `Lavoro` on the statement's rows: a failure of the archive is the statement's.
+template <class F>
+auto SuIstruzione(F&& Lavoro)
 {
     try {
-        return LeggiRighe(*Sessione.IBDatabase(), Comando.SQL, Progetto.Colonne, Avanzamento);
-    } catch (const Exception& E) {
+        return Lavoro();
+    } catch (const EIBError& E) {
         throw Exception(QStringLiteral("Istruzione di stampa fallita:\n") + E.Message());
     }
 }
 
-// Lays out and prints on `Stampante`; false when the user stopped it.
-bool Stampa(QPrinter& Stampante, const TProgettoReport& Progetto, const TRigheReport& Righe, const TAvanzamento& Avanzamento)
+// Lays out and prints the rows on `Stampante`; false when the user stopped it.
+bool Stampa(QPrinter& Stampante, const TProgettoReport& Progetto, TLetturaRighe& Righe, TProgresso& Progresso)
 {
-    TImpaginazione impaginazione(Progetto, Righe, Stampante);
-    if (!impaginazione.Calcola(Avanzamento))
-        return false;
-    impaginazione.Stampa(Stampante);
-    return true;
+    const auto chiusura = qScopeGuard([&] { Progresso.Chiudi(); });
+    TImpaginazione impaginazione(Progetto, Stampante);
+    return SuIstruzione([&] {
+        return impaginazione.Calcola(Righe, Progresso.Avanzamento(QStringLiteral("Impaginazione"))) &&
+               impaginazione.Stampa(Stampante, Righe, Progresso.Avanzamento(QStringLiteral("Stampa")));
+    });
 }
 
-void ScriviPdf(const QString& NomeFile, const TComandoStampa& Comando, const TProgettoReport& Progetto, const TRigheReport& Righe)
+void ScriviPdf(const QString& NomeFile, const TComandoStampa& Comando, const TProgettoReport& Progetto, TLetturaRighe& Righe,
+    TProgresso& Progresso)
 {
     QPrinter stampante(QPrinter::HighResolution);
     stampante.setOutputFormat(QPrinter::PdfFormat);
     stampante.setOutputFileName(NomeFile);
     ImpostaStampante(stampante, Progetto, Comando.TitoloStampa);
-    Stampa(stampante, Progetto, Righe, [](int) { return true; });
+    Stampa(stampante, Progetto, Righe, Progresso);
 }
 
 // The preview, from which the user prints to any queue or to a file; in design mode the project's
 // layout beside it.
-void Anteprima(const TComandoStampa& Comando, const TProgettoReport& Progetto, const TRigheReport& Righe, TProgresso& Progresso)
+void Anteprima(const TComandoStampa& Comando, const TProgettoReport& Progetto, TLetturaRighe& Righe, TProgresso& Progresso)
 {
     QPrinter stampante(QPrinter::HighResolution);
     ImpostaStampante(stampante, Progetto, Comando.TitoloStampa);
     QPrintPreviewDialog anteprima(&stampante);
     anteprima.setWindowTitle(Comando.TitoloStampa);
     QObject::connect(&anteprima, &QPrintPreviewDialog::paintRequested, &anteprima, [&](QPrinter* Stampante) {
-        if (!Stampa(*Stampante, Progetto, Righe, Progresso.Avanzamento(QStringLiteral("Impaginazione"))))
-            anteprima.reject();
-        Progresso.Chiudi();
+        // Nothing may leave the preview's event loop: a failure is shown and ends the preview.
+        try {
+            if (Stampa(*Stampante, Progetto, Righe, Progresso))
+                return;
+        } catch (const Exception& E) {
+            Segnala(E.Message(), false);
+        }
+        anteprima.reject();
     });
     std::unique_ptr<TFinestraProgetto> progetto;
     if (Comando.EditaReport) {
@@ -132,14 +157,12 @@ int Esegui(const TArgomentiRepLaunch& Argomenti)
     const TProgettoReport progetto = LeggiProgettoReport(comando.NomeReport);
     TSessione sessione;
     ApriSessione(sessione, Argomenti.Utente);
+    TLetturaRighe righe = SuIstruzione([&] { return TLetturaRighe(*sessione.IBDatabase(), comando.SQL, progetto.Colonne); });
     TProgresso progresso(senzaFinestre);
-    const std::optional<TRigheReport> righe = Righe(sessione, comando, progetto, progresso.Avanzamento(QStringLiteral("Lettura")));
-    if (!righe)
-        return 0;
     if (senzaFinestre)
-        ScriviPdf(Argomenti.FilePdf, comando, progetto, *righe);
+        ScriviPdf(Argomenti.FilePdf, comando, progetto, righe, progresso);
     else
-        Anteprima(comando, progetto, *righe, progresso);
+        Anteprima(comando, progetto, righe, progresso);
     return 0;
 }
 

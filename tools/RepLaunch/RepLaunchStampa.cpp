@@ -1,14 +1,12 @@
 #include "RepLaunchStampa.h"
 
-#include "ib/IBSQL.h"
-#include "ib/IBTransaction.h"
-#include "ib/IBTransactionGuard.h"
 #include "sys/Exceptions.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
 
 namespace {
 
@@ -34,43 +32,45 @@ int FlagTesto(bool Tronca)
     return Tronca ? Qt::TextSingleLine : Qt::TextWordWrap | Qt::TextWrapAnywhere;
 }
 
+// `Transazione` set up as a read-only snapshot of `Archivio`, for its guard to start.
+TIBTransaction& SoloLettura(TIBTransaction& Transazione, TIBDatabase& Archivio)
+{
+    Transazione.SetDefaultDatabase(&Archivio);
+    Transazione.Params() = {QStringLiteral("read"), QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    return Transazione;
+}
+
 } // namespace
 
-std::optional<TRigheReport> LeggiRighe(
-    TIBDatabase& Archivio, const QString& SQL, const std::vector<TColonnaReport>& Colonne, const TAvanzamento& Avanzamento)
+TLetturaRighe::TLetturaRighe(TIBDatabase& Archivio, const QString& SQL, const std::vector<TColonnaReport>& Colonne)
+    : FGuardia(SoloLettura(FTransazione, Archivio))
 {
-    TIBTransaction transazione;
-    transazione.SetDefaultDatabase(&Archivio);
-    transazione.Params() = {QStringLiteral("read"), QStringLiteral("concurrency"), QStringLiteral("nowait")};
-    TIBTransactionGuard guardia(transazione);
-    TIBSQL lettura;
-    lettura.SetDatabase(&Archivio);
-    lettura.SetTransaction(&transazione);
+    FLettura.SetDatabase(&Archivio);
+    FLettura.SetTransaction(&FTransazione);
     // The statement is the grid's own text: a colon in it is no parameter.
-    lettura.SetParamCheck(false);
-    lettura.SetSQL(QString(SQL).remove(QLatin1Char('\r')).split(QLatin1Char('\n')));
-    lettura.ExecQuery();
-    std::vector<int> indici;
+    FLettura.SetParamCheck(false);
+    FLettura.SetSQL(QString(SQL).remove(QLatin1Char('\r')).split(QLatin1Char('\n')));
     for (const TColonnaReport& colonna : Colonne) {
-        const TIBSQLColumn* campo = lettura.FindField(colonna.Campo);
+        const TIBSQLColumn* campo = FLettura.FindField(colonna.Campo);
         if (campo == nullptr)
             throw Exception(QStringLiteral("Campo \"%1\" non restituito dall'istruzione di stampa").arg(colonna.Campo));
-        for (int i = 0; i < lettura.FieldCount(); ++i)
-            if (&lettura.Fields(i) == campo)
-                indici.push_back(i);
+        FCampi.push_back(campo);
     }
-    TRigheReport righe;
-    for (; !lettura.Eof(); lettura.Next()) {
-        QStringList valori;
-        for (const int indice : indici)
-            valori << lettura.Fields(indice).AsString();
-        righe.push_back(valori);
-        if (!Avanzamento(static_cast<int>(righe.size())))
-            return std::nullopt;
+}
+
+bool TLetturaRighe::Scorri(const std::function<bool(const QStringList& Testi)>& Riga)
+{
+    FLettura.ExecQuery();
+    const auto chiusura = qScopeGuard([this] { FLettura.Close(); });
+    QStringList testi;
+    for (; !FLettura.Eof(); FLettura.Next()) {
+        testi.clear();
+        for (const TIBSQLColumn* campo : FCampi)
+            testi << campo->AsString();
+        if (!Riga(testi))
+            return false;
     }
-    lettura.Close();
-    guardia.Commit();
-    return righe;
+    return true;
 }
 
 void ImpostaStampante(QPrinter& Stampante, const TProgettoReport& Progetto, const QString& Titolo)
@@ -82,8 +82,9 @@ void ImpostaStampante(QPrinter& Stampante, const TProgettoReport& Progetto, cons
     Stampante.setDocName(Titolo);
 }
 
-TImpaginazione::TImpaginazione(const TProgettoReport& Progetto, const TRigheReport& Righe, const QPrinter& Stampante)
-    : FProgetto(Progetto), FRighe(Righe), FStampante(Stampante), FFontDati(Arial(Progetto.DimensioneFontDati)), FScala(Stampante.resolution() / 25.4)
+TImpaginazione::TImpaginazione(const TProgettoReport& Progetto, const QPrinter& Stampante)
+    : FProgetto(Progetto), FStampante(Stampante), FFontDati(Arial(Progetto.DimensioneFontDati)), FScala(Stampante.resolution() / 25.4),
+      FAltezzaTitoli(AltezzaRiga(Titoli()))
 {
 }
 
@@ -109,53 +110,57 @@ QStringList TImpaginazione::Titoli() const
     return titoli;
 }
 
-bool TImpaginazione::Calcola(const TAvanzamento& Avanzamento)
+bool TImpaginazione::Calcola(TLetturaRighe& Righe, const TAvanzamento& Avanzamento)
 {
-    FAltezzaTitoli = AltezzaRiga(Titoli());
-    FAltezze.clear();
-    for (const QStringList& riga : FRighe) {
-        FAltezze.push_back(AltezzaRiga(riga));
-        if (!Avanzamento(static_cast<int>(FAltezze.size())))
-            return false;
-    }
     const qreal disponibile = Millimetri(FProgetto.PosizioneTabella.height()) - FAltezzaTitoli;
-    FPagine = {{0, 0}};
+    FRighePerPagina = {0};
     qreal occupato = 0;
-    for (size_t i = 0; i < FAltezze.size(); ++i) {
+    int righe = 0;
+    return Righe.Scorri([&](const QStringList& Testi) {
+        const qreal altezza = AltezzaRiga(Testi);
         // A row taller than a page gets a page of its own, cut at the bottom.
-        if (occupato + FAltezze[i] > disponibile && FPagine.back().Oltre > FPagine.back().Prima) {
-            FPagine.push_back({i, i});
+        if (occupato + altezza > disponibile && FRighePerPagina.back() > 0) {
+            FRighePerPagina.push_back(0);
             occupato = 0;
         }
-        occupato += FAltezze[i];
-        FPagine.back().Oltre = i + 1;
-    }
-    return true;
+        occupato += altezza;
+        ++FRighePerPagina.back();
+        return Avanzamento(++righe);
+    });
 }
 
-void TImpaginazione::Stampa(QPrinter& Stampante) const
+bool TImpaginazione::Stampa(QPrinter& Stampante, TLetturaRighe& Righe, const TAvanzamento& Avanzamento) const
 {
     QPainter pittore;
     if (!pittore.begin(&Stampante))
         throw Exception(QStringLiteral("Stampa non avviata su \"%1\"").arg(Stampante.outputFileName()));
-    for (int numero = 0; numero < NumeroPagine(); ++numero) {
-        if (numero > 0)
+    size_t pagina = 0;
+    size_t sullaPagina = 0;
+    qreal alto = IniziaPagina(pittore, 0);
+    int righe = 0;
+    const bool completa = Righe.Scorri([&](const QStringList& Testi) {
+        if (sullaPagina == FRighePerPagina[pagina] && pagina + 1 < FRighePerPagina.size()) {
             Stampante.newPage();
-        DisegnaPagina(pittore, numero);
-    }
+            sullaPagina = 0;
+            alto = IniziaPagina(pittore, int(++pagina));
+        }
+        alto += DisegnaRiga(pittore, Testi, alto, false);
+        ++sullaPagina;
+        return Avanzamento(++righe);
+    });
+    if (!completa)
+        Stampante.abort();
+    return completa;
 }
 
-void TImpaginazione::DisegnaPagina(QPainter& Pittore, int Numero) const
+qreal TImpaginazione::IniziaPagina(QPainter& Pittore, int Numero) const
 {
     if (FProgetto.Intestazione.Visibile)
         DisegnaTesto(Pittore, FProgetto.Intestazione, FProgetto.Intestazione.Righe);
     if (FProgetto.NumeroPagina.Visibile)
         DisegnaTesto(Pittore, FProgetto.NumeroPagina, {QStringLiteral("Pag. %1 di %2").arg(Numero + 1).arg(NumeroPagine())});
-    qreal alto = Millimetri(FProgetto.PosizioneTabella.top());
-    alto += DisegnaRiga(Pittore, Titoli(), alto, true);
-    const TPagina& pagina = FPagine[size_t(Numero)];
-    for (size_t i = pagina.Prima; i < pagina.Oltre; ++i)
-        alto += DisegnaRiga(Pittore, FRighe[i], alto, false);
+    const qreal alto = Millimetri(FProgetto.PosizioneTabella.top());
+    return alto + DisegnaRiga(Pittore, Titoli(), alto, true);
 }
 
 qreal TImpaginazione::DisegnaRiga(QPainter& Pittore, const QStringList& Testi, qreal Alto, bool Titoli) const
