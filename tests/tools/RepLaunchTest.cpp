@@ -5,18 +5,29 @@
 #include "ScriptProgram.h"
 #include "TestDatabase.h"
 
+#include "data/DataSource.h"
+#include "grid/RVTRGrid.h"
+#include "grid/VTRGrid.h"
 #include "gridprint/StVTRGrid.h"
+#include "ib/IBQuery.h"
 #include "ib/IBScript.h"
 #include "sys/Exceptions.h"
 #include "sys/Paths.h"
+#include "ui/RadioGroup.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -82,26 +93,31 @@ protected:
     // The module's print job on the stored layout, run with `Opzioni` set.
     void Stampa(const std::function<void(TVTRGridStampa&)>& Opzioni, bool Edita = false)
     {
-        Lavora(Opzioni, Edita);
-        // The project back where the command file names it, once the job that deletes it is gone.
-        const QString progetto = QString::fromUtf8(FileContents(FCattura.filePath(QStringLiteral("progetto")))).trimmed();
-        ASSERT_TRUE(QFile::rename(progetto + QStringLiteral(".copia"), progetto));
+        ConLanciatoreFinto([&] {
+            TVTRGridStampa lavoro;
+            lavoro.Progetto = KProgetto;
+            lavoro.Situazione = KSituazione;
+            lavoro.Utente = KUtente;
+            lavoro.Tabella = KTitolo;
+            lavoro.SQLRif = QStringLiteral("SELECT *\r\nFROM M_OPERATOR\r\nORDER BY CODICE\r\n");
+            lavoro.BinDir = FBin.path();
+            lavoro.DatabaseRif = &Archive().Database();
+            Opzioni(lavoro);
+            Edita ? lavoro.EditaReport() : lavoro.Anteprima();
+        });
     }
 
-    void Lavora(const std::function<void(TVTRGridStampa&)>& Opzioni, bool Edita)
+    // Runs `Stampa`, a print of the module, with the stand-in launcher beside the host; then puts
+    // the project back where the command file names it, once the job that deleted it is gone.
+    void ConLanciatoreFinto(const std::function<void()>& Stampa)
     {
-        TVTRGridStampa lavoro;
-        lavoro.Progetto = KProgetto;
-        lavoro.Situazione = KSituazione;
-        lavoro.Utente = KUtente;
-        lavoro.Tabella = KTitolo;
-        lavoro.SQLRif = QStringLiteral("SELECT *\r\nFROM M_OPERATOR\r\nORDER BY CODICE\r\n");
-        lavoro.BinDir = FBin.path();
-        lavoro.DatabaseRif = &Archive().Database();
-        Opzioni(lavoro);
         SetExecutableDirectory(FStrumenti.path() + QLatin1Char('/'));
-        const auto ripristino = qScopeGuard([] { SetExecutableDirectory(HostFolder()); });
-        Edita ? lavoro.EditaReport() : lavoro.Anteprima();
+        {
+            const auto ripristino = qScopeGuard([] { SetExecutableDirectory(HostFolder()); });
+            Stampa();
+        }
+        const QString progetto = QString::fromUtf8(FileContents(FCattura.filePath(QStringLiteral("progetto")))).trimmed();
+        ASSERT_TRUE(QFile::rename(progetto + QStringLiteral(".copia"), progetto));
     }
 
     QString Comandi() const { return FCattura.filePath(QStringLiteral("comandi.txt")); }
@@ -273,6 +289,92 @@ TEST_F(RepLaunchTest, AFailureIsReportedWithANonZeroExit)
     const TEsito utente = Lancia({QStringLiteral("99"), Comandi(), QStringLiteral("--pdf"), pdf});
     EXPECT_EQ(utente.Codice, 1);
     EXPECT_TRUE(utente.Errori.contains(QStringLiteral("Utente 99 non trovato"))) << utente.Errori.toStdString();
+}
+
+// A list as a user leaves it (sorted by code from the highest, searched, a column hidden, another
+// retitled), printed with the grid's "Stampa" through the real launcher: the PDF holds the
+// headings, the titles as shown, and the rows of the search in the grid's order, nothing else.
+TEST_F(RepLaunchTest, TheGridsPrintIsTheListAsShown)
+{
+    ConLanciatoreFinto([&] {
+        TIBTransaction transazione;
+        transazione.SetDefaultDatabase(&Archive().Database());
+        transazione.StartTransaction();
+        TIBQuery query;
+        query.SetTransaction(&transazione);
+        TDataSource sorgente;
+        sorgente.SetDataSet(&query);
+        TVTRGrid griglia;
+        griglia.SetCodiceProgetto(KProgetto);
+        griglia.SetUtente(KUtente);
+        griglia.SetSituazione(KSituazione + 1);
+        griglia.SetDataSource(&sorgente);
+        griglia.Loaded();
+        griglia.SetSQLIniziale({QStringLiteral("SELECT CODICE, NOME, COGNOME, SEDE"), QStringLiteral("FROM M_OPERATOR")});
+        griglia.SetNomeTabellaQuery(QStringLiteral("M_OPERATOR"));
+        griglia.SetCampiIndicizzati(QStringLiteral("CODICE;COGNOME"));
+        griglia.SetSorgenteDati(&query);
+        griglia.FDirectoryBin = FBin.path();
+        query.SetSQL(griglia.SQLIniziale());
+        query.Open();
+        griglia.resize(900, 400);
+        griglia.show();
+
+        griglia.ColumnOf(QStringLiteral("NOME"))->SetVisible(false);
+        griglia.ColumnOf(QStringLiteral("COGNOME"))->SetTitleCaption(QStringLiteral("Cognome operatore"));
+        griglia.SetSelectedIndex(griglia.ColumnOf(QStringLiteral("COGNOME"))->Index());
+        QTimer::singleShot(0, [] {
+            auto* dialogo = qobject_cast<TRVTRGridForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialogo, nullptr);
+            dialogo->EditTipoRicerca->SetItemIndex(1);
+            QTest::keyClicks(dialogo->EditStringa, QStringLiteral("cognome 1"));
+            QTest::keyClick(dialogo->EditStringa, Qt::Key_Return);
+        });
+        griglia.AttivaRicerche();
+        const QPoint titolo(griglia.horizontalHeader()->sectionViewportPosition(griglia.ColumnOf(QStringLiteral("CODICE"))->Index()) + 5, 3);
+        for (int volta = 0; volta < 2; ++volta) { // the second time from the highest
+            QTest::mousePress(griglia.horizontalHeader()->viewport(), Qt::LeftButton, {}, titolo);
+            QTest::mouseRelease(griglia.horizontalHeader()->viewport(), Qt::LeftButton, {}, titolo);
+            QTest::mouseDClick(griglia.horizontalHeader()->viewport(), Qt::LeftButton, {}, titolo);
+        }
+        ASSERT_EQ(query.FieldByName(QStringLiteral("CODICE")).AsInteger(), 199) << query.SQL().join('\n').toStdString();
+
+        QTimer::singleShot(0, [] {
+            auto* dialogo = qobject_cast<TStVTRGridForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialogo, nullptr);
+            QTest::keyClicks(dialogo->EditIntestazione1, QStringLiteral("Ristorante Da Mario"));
+            QTest::mouseClick(dialogo->ButtonAnteprima, Qt::LeftButton);
+            QTest::mouseClick(dialogo->ButtonChiudi, Qt::LeftButton);
+        });
+        griglia.Stampa();
+    });
+    const QString pdf = FCattura.filePath(QStringLiteral("griglia.pdf"));
+    const TEsito esito = Lancia({QString::number(KUtente), Comandi(), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(esito.Codice, 0) << esito.Errori.toStdString();
+
+    QList<int> attesi;
+    for (int codice = KOperatori; codice > 0; --codice)
+        if (QString::number(codice).startsWith(QLatin1Char('1')))
+            attesi << codice;
+    QList<int> stampati;
+    const QRegularExpression riga(QStringLiteral("^\\s*(\\d+)\\s+Cognome (\\d+)\\s*$"));
+    const QStringList pagine = PdfPages(pdf);
+    ASSERT_FALSE(pagine.isEmpty());
+    for (const QString& pagina : pagine) {
+        EXPECT_TRUE(pagina.contains(QStringLiteral("Ristorante Da Mario")));
+        // A column that keeps its field's title prints the field's name, as the grid shows it.
+        EXPECT_TRUE(pagina.contains(QRegularExpression(QStringLiteral("CODICE\\s+Cognome operatore\\s+SEDE\\n"))))
+            << pagina.left(300).toStdString();
+        EXPECT_FALSE(pagina.contains(QStringLiteral("Nome"))) << "the hidden column: " << pagina.toStdString();
+        for (const QString& testo : pagina.split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch trovata = riga.match(testo);
+            if (trovata.hasMatch()) {
+                stampati << trovata.captured(1).toInt();
+                EXPECT_EQ(trovata.captured(2), trovata.captured(1));
+            }
+        }
+    }
+    EXPECT_EQ(stampati, attesi);
 }
 
 } // namespace
