@@ -9,8 +9,8 @@
 namespace testsupport {
 
 // Stands in for the user at the message boxes: records what was shown and answers from a script
-// (OK for plain boxes and Yes for confirmations when the script is empty; the colour dialog is
-// cancelled). Installed for its lifetime.
+// (OK for plain boxes and Yes for confirmations when the script is empty; the colour and save-file
+// dialogs are cancelled). Installed for its lifetime.
 class TScriptedDialogs : public TDialogs {
 public:
     struct TShown {
@@ -53,6 +53,17 @@ public:
         return true;
     }
 
+    // The file name chosen next in a save-file dialog; cancelled when none is scripted.
+    bool SaveFileName(const QString& caption, const QString& filter, QString& fileName) override
+    {
+        SaveFilePrompts << caption + QLatin1Char('|') + filter + QLatin1Char('|') + fileName;
+        if (SaveFiles.empty())
+            return false;
+        fileName = SaveFiles.front();
+        SaveFiles.pop_front();
+        return true;
+    }
+
     // The messages shown since the last call, which are then forgotten; with `ConTipo`, each as
     // "kind:message", the kind one of avviso, errore, domanda, informazione.
     QStringList Mostrati(bool ConTipo = false)
@@ -85,6 +96,9 @@ public:
     QStringList Prompts;
     std::deque<TColor> Colors;
     std::vector<TColor> ColorsOffered;
+    std::deque<QString> SaveFiles;
+    // Each save-file dialog opened, as "caption|filter|file name offered".
+    QStringList SaveFilePrompts;
 };
 
 } // namespace testsupport

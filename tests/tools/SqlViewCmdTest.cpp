@@ -3,8 +3,10 @@
 #include "Control.SqlViewQuery.h"
 #include "View.SqlViewForm.h"
 
+#include "FormatSettingsScope.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "data/ClientDataSet.h"
 #include "dbctrls/DBGrids.h"
 #include "gridprint/SqlViewCmd.h"
 #include "ib/IBQuery.h"
@@ -13,7 +15,10 @@
 #include "sys/Process.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -142,6 +147,40 @@ TEST(SqlViewQuery, QuotesTheTableName)
 {
     EXPECT_EQ(SelectTabella(QStringLiteral("M_SEDI")), QStringLiteral("SELECT * FROM \"M_SEDI\""));
     EXPECT_EQ(SelectTabella(QStringLiteral("a\"b")), QStringLiteral("SELECT * FROM \"a\"\"b\""));
+}
+
+// Only a separator, a quote or a line break would break the line: those values, and only those,
+// go in quotes.
+TEST(SqlViewCsv, QuotesWhatWouldBreakTheLine)
+{
+    const std::pair<QVariant, QByteArray> casi[] = {
+        {QStringLiteral("Centro"), "Centro"},
+        {QVariant(), ""},
+        {QStringLiteral(""), ""},
+        {QStringLiteral("a;b"), "\"a;b\""},
+        {QStringLiteral("di \"Mario\""), "\"di \"\"Mario\"\"\""},
+        {QStringLiteral("\""), "\"\"\"\""},
+        {QStringLiteral("riga\r\nnuova"), "\"riga\r\nnuova\""},
+        {QStringLiteral("riga\nnuova"), "\"riga\nnuova\""},
+        {QStringLiteral("riga\rnuova"), "\"riga\rnuova\""},
+        {QStringLiteral("3,5"), "3,5"},
+        {QStringLiteral("a\tb"), "a\tb"},
+        {QStringLiteral(" spazi "), " spazi "},
+        {QStringLiteral("Perché"), "Perch\xC3\xA9"},
+    };
+    for (const auto& [valore, riga] : casi) {
+        SCOPED_TRACE(riga.toStdString());
+        TClientDataSet dati;
+        dati.FieldDefs().Add(QStringLiteral("VALORE"), TFieldType::ftString, 20);
+        dati.CreateDataSet();
+        dati.Append();
+        dati.FieldByName(QStringLiteral("VALORE")).SetValue(valore);
+        dati.Post();
+        QBuffer uscita;
+        uscita.open(QIODevice::WriteOnly);
+        EXPECT_EQ(ScriviCsv(dati, {{QStringLiteral("Valore"), &dati.Fields(0)}}, uscita), 1);
+        EXPECT_EQ(uscita.data(), "\xEF\xBB\xBFValore\r\n" + riga + "\r\n");
+    }
 }
 
 // A fresh archive with three sites: one description holds a tab, one is NULL.
@@ -363,6 +402,164 @@ TEST_F(SqlViewArchivio, EndsWhenTheWindowCloses)
     });
     EXPECT_EQ(EseguiFinestra(Argomenti(FArchivio.FileName())), 0);
     EXPECT_EQ(titolo, QStringLiteral("Query M_SEDI - Trattoria Prova - Utente 3"));
+}
+
+// The export from the window, the user's answers scripted. The window is active, so that its
+// shortcuts reach it.
+class SqlViewEsportazione : public SqlViewFinestra {
+protected:
+    SqlViewEsportazione()
+    {
+        FFinestra.show();
+        FFinestra.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&FFinestra));
+    }
+
+    // Ctrl+E from the statement box, where the user just ran the statement.
+    void Esporta(const QString& File)
+    {
+        FDialoghi.SaveFiles.push_back(File);
+        QTest::keyClick(FFinestra.Istruzione, Qt::Key_E, Qt::ControlModifier);
+    }
+
+    static QByteArray Contenuto(const QString& File)
+    {
+        QFile file(File);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<nessun file>");
+    }
+
+    QStringList FileNellaCartella() const { return QDir(FCartella.path()).entryList(QDir::Files); }
+
+    const QString FFileCsv = FCartella.filePath(QStringLiteral("sedi.csv"));
+    TScriptedDialogs FDialoghi;
+};
+
+// Visible columns in the grid's order under their titles as shown, values as the grid shows them
+// (dates in the locale's form); the user's row stays current.
+TEST_F(SqlViewEsportazione, WritesTheRowsAsTheGridShowsThem)
+{
+    ExecuteStatement(FArchivio.Database(), QStringLiteral("INSERT INTO M_SEDI VALUES ('D', 'Bar; \"Al porto\"')"));
+    ExecuteStatement(FArchivio.Database(),
+                     QStringLiteral("INSERT INTO M_SEDI VALUES ('E', 'Sala' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
+                                    "'grande')"));
+    ExecuteStatement(FArchivio.Database(), QStringLiteral("INSERT INTO M_SEDI VALUES ('F', 'Caffè')"));
+    const TFormatSettingsScope locale(KSeparatoriPunto);
+    Scrivi(QStringLiteral("SELECT CODICE, DESCRIZIONE, "
+                          "DATEADD(CHAR_LENGTH(DESCRIZIONE) DAY TO DATE '2024-03-01') AS GIORNO "
+                          "FROM M_SEDI ORDER BY CODICE"));
+    FFinestra.EseguiIstruzione();
+    ASSERT_EQ(FFinestra.Griglia->ColumnCount(), 3);
+    FFinestra.Griglia->ColumnOf(QStringLiteral("CODICE"))->SetVisible(false);
+    FFinestra.Griglia->ColumnOf(QStringLiteral("DESCRIZIONE"))->SetTitleCaption(QStringLiteral("Sede; descrizione"));
+    FFinestra.Griglia->horizontalHeader()->moveSection(2, 0); // GIORNO dragged to the front
+    FFinestra.Griglia->DataSet()->SetRecNo(4);
+
+    Esporta(FFileCsv);
+    EXPECT_EQ(FDialoghi.SaveFilePrompts, QStringList{QStringLiteral("Esporta CSV|File CSV (*.csv)|M_SEDI.csv")});
+    EXPECT_EQ(Contenuto(FFileCsv), QByteArray("\xEF\xBB\xBFGIORNO;\"Sede; descrizione\"\r\n"
+                                              "07.03.2024;Centro\r\n"
+                                              "14.03.2024;Porto\tVecchio\r\n"
+                                              ";\r\n"
+                                              "16.03.2024;\"Bar; \"\"Al porto\"\"\"\r\n"
+                                              "13.03.2024;\"Sala\r\ngrande\"\r\n"
+                                              "06.03.2024;Caff\xC3\xA8\r\n"));
+    EXPECT_EQ(FFinestra.Messaggio->text(), QStringLiteral("6 righe esportate in ") + FFileCsv);
+    EXPECT_EQ(FFinestra.Griglia->DataSet()->RecNo(), 4);
+    EXPECT_EQ(FFinestra.Griglia->currentIndex().row(), 3);
+    EXPECT_EQ(FileNellaCartella(), QStringList{QStringLiteral("sedi.csv")});
+    EXPECT_EQ(FDialoghi.Mostrati(), QStringList());
+}
+
+// The grid shows the first chunk of a long result; the file gets every row.
+TEST_F(SqlViewEsportazione, WritesTheRowsNotFetchedYet)
+{
+    ExecuteStatement(FArchivio.Database(),
+                     QStringLiteral("EXECUTE BLOCK AS DECLARE I INT = 0; BEGIN "
+                                    "WHILE (I < 2500) DO BEGIN "
+                                    "INSERT INTO M_MANSIONI VALUES ('Mansione ' || :I); I = I + 1; "
+                                    "END END"));
+    Scrivi(QStringLiteral("SELECT * FROM M_MANSIONI ORDER BY DESCRIZIONE"));
+    FFinestra.EseguiIstruzione();
+    ASSERT_LT(FFinestra.Griglia->model()->rowCount(), 2500);
+
+    Esporta(FFileCsv);
+    const QList<QByteArray> righe = Contenuto(FFileCsv).split('\n');
+    ASSERT_EQ(righe.size(), 2502); // the titles, the rows, and nothing after the last line end
+    EXPECT_EQ(righe.at(1), "Mansione 0\r");
+    EXPECT_EQ(righe.at(2500), "Mansione 999\r");
+    EXPECT_EQ(FFinestra.Messaggio->text(), QStringLiteral("2500 righe esportate in ") + FFileCsv);
+    EXPECT_EQ(FFinestra.Griglia->DataSet()->RecNo(), 1);
+}
+
+TEST_F(SqlViewEsportazione, CancelWritesNothing)
+{
+    QTest::mouseClick(FFinestra.Esporta, Qt::LeftButton);
+    EXPECT_EQ(FDialoghi.SaveFilePrompts.size(), 1);
+    EXPECT_EQ(FileNellaCartella(), QStringList());
+    EXPECT_EQ(FFinestra.Messaggio->text(), QString());
+    EXPECT_EQ(FDialoghi.Mostrati(), QStringList());
+}
+
+TEST_F(SqlViewEsportazione, OnlyWhileRowsAreShown)
+{
+    EXPECT_TRUE(FFinestra.Esporta->isEnabled());
+    Scrivi(QStringLiteral("SELECT * FROM NESSUNA"));
+    FFinestra.EseguiIstruzione();
+    EXPECT_FALSE(FFinestra.Esporta->isEnabled());
+    Esporta(FFileCsv);
+    EXPECT_EQ(FDialoghi.SaveFilePrompts, QStringList());
+    EXPECT_EQ(FileNellaCartella(), QStringList());
+
+    Scrivi(QStringLiteral("SELECT CODICE FROM M_SEDI"));
+    FFinestra.EseguiIstruzione();
+    EXPECT_TRUE(FFinestra.Esporta->isEnabled());
+    QTest::keyClick(FFinestra.Istruzione, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(Contenuto(FFileCsv), QByteArray("\xEF\xBB\xBF" "CODICE\r\nA\r\nB\r\nC\r\n"));
+}
+
+// A folder that is gone: the user is told which file and why, and nothing is left behind.
+TEST_F(SqlViewEsportazione, SaysWhyTheFileCannotBeWritten)
+{
+    const QString file = FCartella.filePath(QStringLiteral("chiavetta/sedi.csv"));
+    Esporta(file);
+    const QStringList mostrati = FDialoghi.Mostrati(true);
+    ASSERT_EQ(mostrati.size(), 1);
+    const QString inizio = QStringLiteral("errore:Esportazione non riuscita:\n") + file + QLatin1Char('\n');
+    EXPECT_TRUE(mostrati.front().startsWith(inizio)) << mostrati.front().toStdString();
+    EXPECT_GT(mostrati.front().size(), inizio.size()) << "no reason given";
+    EXPECT_EQ(QDir(FCartella.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    EXPECT_EQ(FFinestra.Messaggio->text(), QString());
+}
+
+// A row that fails to come while the file is written: the file there before stays as it was, and
+// no temporary file is left beside it.
+TEST_F(SqlViewEsportazione, AFailureHalfwayKeepsTheFileThatWasThere)
+{
+    ExecuteStatement(FArchivio.Database(),
+                     QStringLiteral("EXECUTE BLOCK AS DECLARE I INT = 0; BEGIN "
+                                    "WHILE (I < 2500) DO BEGIN "
+                                    "INSERT INTO M_MANSIONI VALUES ('Mansione ' || :I); I = I + 1; "
+                                    "END END"));
+    {
+        QFile vecchio(FFileCsv);
+        ASSERT_TRUE(vecchio.open(QIODevice::WriteOnly));
+        vecchio.write("vecchio");
+    }
+    // Only a row of the third chunk divides by zero, so the grid opens and the export fails.
+    Scrivi(QStringLiteral("SELECT DESCRIZIONE, 1 / (CAST(SUBSTRING(DESCRIZIONE FROM 10) AS INTEGER) - 2000) "
+                          "FROM M_MANSIONI"));
+    FFinestra.EseguiIstruzione();
+    ASSERT_EQ(FFinestra.Messaggio->text(), QString());
+
+    Esporta(FFileCsv);
+    const QStringList mostrati = FDialoghi.Mostrati(true);
+    ASSERT_EQ(mostrati.size(), 1);
+    EXPECT_TRUE(mostrati.front().startsWith(QStringLiteral("errore:Esportazione non riuscita:\n") + FFileCsv +
+                                            QLatin1Char('\n')))
+        << mostrati.front().toStdString();
+    EXPECT_TRUE(mostrati.front().contains(QStringLiteral("divide by zero"))) << mostrati.front().toStdString();
+    EXPECT_EQ(Contenuto(FFileCsv), QByteArray("vecchio"));
+    EXPECT_EQ(FileNellaCartella(), QStringList{QStringLiteral("sedi.csv")});
 }
 
 TEST_F(SqlViewArchivio, TheWindowsMessagesGoToMessageBoxes)

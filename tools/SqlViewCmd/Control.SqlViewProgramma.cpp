@@ -7,7 +7,6 @@
 #include "ui/Dialogs.h"
 
 #include <QApplication>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -17,24 +16,17 @@ QString ErroreArgomenti(const TSqlViewArgomenti& Argomenti)
     return Argomenti.Errore + QLatin1Char('\n') + UsoSqlView();
 }
 
-[[noreturn]] void ErroreScrittura(const QSaveFile& File)
-{
-    throw EInOutError(QStringLiteral("Impossibile scrivere \"%1\": %2").arg(File.fileName(), File.errorString()));
-}
-
 void ScriviDump(const TSqlViewArgomenti& Argomenti)
 {
     TSqlViewQuery query;
     query.Connetti(Argomenti.DatabaseName);
     query.Esegui(Argomenti.Istruzione.isEmpty() ? SelectTabella(Argomenti.Tabella) : Argomenti.Istruzione);
-    QSaveFile file(Argomenti.FileDump);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        ErroreScrittura(file);
-    QTextStream uscita(&file);
-    ScriviRighe(query.Query(), uscita);
-    uscita.flush();
-    if (!file.commit())
-        ErroreScrittura(file);
+    const QString errore = SalvaFile(Argomenti.FileDump, [&query](QIODevice& File) {
+        QTextStream uscita(&File);
+        ScriviRighe(query.Query(), uscita);
+    });
+    if (!errore.isEmpty())
+        throw EInOutError(QStringLiteral("Impossibile scrivere \"%1\": %2").arg(Argomenti.FileDump, errore));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "sys/Exceptions.h"
 
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -44,19 +45,63 @@ QString Scheletro(QString Testo)
     return Testo;
 }
 
-QString TestoCella(const TField& Campo)
+// `Testo` in double quotes, its own doubled: how SQL quotes a name and CSV a value.
+QString TraVirgolette(QString Testo)
+{
+    return QLatin1Char('"') + Testo.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// How a writer lays out the texts of a line.
+struct TFormatoRiga {
+    QChar Separatore;
+    QLatin1String FineRiga;
+    QString (*Cella)(QString Testo);
+};
+
+// A tab-separated line has no way to hold a separator inside a value.
+QString CellaTab(QString Testo)
 {
     static const QRegularExpression separatori(QStringLiteral("[\t\r\n]"));
-    return Campo.DisplayText().replace(separatori, QStringLiteral(" "));
+    return Testo.replace(separatori, QStringLiteral(" "));
+}
+
+QString CellaCsv(QString Testo)
+{
+    static const QRegularExpression speciali(QStringLiteral("[;\"\r\n]"));
+    return Testo.contains(speciali) ? TraVirgolette(Testo) : Testo;
+}
+
+void ScriviRiga(const QStringList& Testi, const TFormatoRiga& Formato, QTextStream& Uscita)
+{
+    QStringList celle;
+    celle.reserve(Testi.size());
+    for (const QString& testo : Testi)
+        celle << Formato.Cella(testo);
+    Uscita << celle.join(Formato.Separatore) << Formato.FineRiga;
+}
+
+int ScriviTabella(TDataSet& DataSet, const std::vector<TColonnaTesto>& Colonne, const TFormatoRiga& Formato,
+                  QTextStream& Uscita)
+{
+    QStringList testi;
+    for (const TColonnaTesto& colonna : Colonne)
+        testi << colonna.Titolo;
+    ScriviRiga(testi, Formato, Uscita);
+    const int righe = DataSet.RecordCount();
+    for (int riga = 0; riga < righe; ++riga) {
+        testi.clear();
+        for (const TColonnaTesto& colonna : Colonne)
+            testi << colonna.Campo->TextOf(DataSet.RowValue(riga, *colonna.Campo));
+        ScriviRiga(testi, Formato, Uscita);
+    }
+    return righe;
 }
 
 } // namespace
 
 QString SelectTabella(const QString& Tabella)
 {
-    QString nome = Tabella;
-    return QStringLiteral("SELECT * FROM \"") + nome.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
+    return QStringLiteral("SELECT * FROM ") + TraVirgolette(Tabella);
 }
 
 bool IsSelectSingola(const QString& Istruzione)
@@ -107,14 +152,27 @@ void TSqlViewQuery::Esegui(const QString& Istruzione)
 
 void ScriviRighe(TDataSet& DataSet, QTextStream& Uscita)
 {
-    QStringList riga;
+    std::vector<TColonnaTesto> colonne;
     for (int i = 0; i < DataSet.FieldCount(); ++i)
-        riga << DataSet.Fields(i).FieldName();
-    Uscita << riga.join(QLatin1Char('\t')) << '\n';
-    for (DataSet.First(); !DataSet.Eof(); DataSet.Next()) {
-        riga.clear();
-        for (int i = 0; i < DataSet.FieldCount(); ++i)
-            riga << TestoCella(DataSet.Fields(i));
-        Uscita << riga.join(QLatin1Char('\t')) << '\n';
+        colonne.push_back({DataSet.Fields(i).FieldName(), &DataSet.Fields(i)});
+    ScriviTabella(DataSet, colonne, {QLatin1Char('\t'), QLatin1String("\n"), CellaTab}, Uscita);
+}
+
+int ScriviCsv(TDataSet& DataSet, const std::vector<TColonnaTesto>& Colonne, QIODevice& Uscita)
+{
+    QTextStream testo(&Uscita);
+    testo.setEncoding(QStringConverter::Utf8);
+    testo.setGenerateByteOrderMark(true);
+    return ScriviTabella(DataSet, Colonne, {QLatin1Char(';'), QLatin1String("\r\n"), CellaCsv}, testo);
+}
+
+QString SalvaFile(const QString& NomeFile, const std::function<void(QIODevice&)>& Scrivi)
+{
+    QSaveFile file(NomeFile);
+    if (file.open(QIODevice::WriteOnly)) {
+        Scrivi(file);
+        if (file.commit())
+            return {};
     }
+    return file.errorString();
 }

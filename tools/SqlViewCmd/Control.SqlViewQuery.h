@@ -2,9 +2,13 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <vector>
 
+class QIODevice;
 class QTextStream;
 class TDataSet;
+class TField;
 class TIBDatabase;
 class TIBQuery;
 class TIBTransaction;
@@ -42,6 +46,25 @@ private:
     TIBQuery* FQuery;
 };
 
-// Writes the field names, then every row of the open `DataSet` from the first, one line each
-// with the values as shown separated by tabs (tabs and line breaks inside a value become blanks).
+// A column of the text the writers make: its title and the field whose values it holds.
+struct TColonnaTesto {
+    QString Titolo;
+    const TField* Campo;
+};
+
+// The writers put a line of titles, then every row of the open `DataSet` from the first, all
+// fetched, with the values as shown (NULL empty). They read the rows without moving the cursor, so
+// whoever shows the dataset keeps its place.
+
+// The field names and all the fields in field order, one line each, the values separated by tabs
+// (tabs and line breaks inside a value become blanks).
 void ScriviRighe(TDataSet& DataSet, QTextStream& Uscita);
+// CSV as spreadsheets with the Italian locale read it: UTF-8 with a byte order mark (or accents
+// come out wrong), ';' between values, CR LF line ends; a value or title holding ';', '"' or a
+// line break is put in double quotes, its '"' doubled. Returns the number of rows.
+int ScriviCsv(TDataSet& DataSet, const std::vector<TColonnaTesto>& Colonne, QIODevice& Uscita);
+
+// Writes `NomeFile` with `Scrivi` into a temporary file beside it, which takes the file's name only
+// once everything is written: a failure leaves whatever was there. Returns why the file could not
+// be written, empty when it was; an exception from `Scrivi` propagates, nothing written.
+QString SalvaFile(const QString& NomeFile, const std::function<void(QIODevice&)>& Scrivi);

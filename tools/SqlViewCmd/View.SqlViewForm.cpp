@@ -4,6 +4,7 @@
 #include "dbctrls/DBGrids.h"
 #include "ib/IBQuery.h"
 #include "sys/Exceptions.h"
+#include "ui/Dialogs.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -12,10 +13,36 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The grid keeps its columns in its display order (a column dragged elsewhere moves its field).
+std::vector<TColonnaTesto> ColonneMostrate(const TDBGrid& Griglia)
+{
+    std::vector<TColonnaTesto> colonne;
+    for (int i = 0; i < Griglia.ColumnCount(); ++i)
+        if (const TColumn& colonna = Griglia.Columns(i); colonna.Visible() && colonna.Field())
+            colonne.push_back({colonna.TitleCaption(), colonna.Field()});
+    return colonne;
+}
+
+QAction* Scorciatoia(QWidget& Finestra, const QKeySequence& Tasti)
+{
+    auto* azione = new QAction(&Finestra);
+    azione->setShortcut(Tasti);
+    azione->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    Finestra.addAction(azione);
+    return azione;
+}
+
+} // namespace
+
 TSqlViewForm::TSqlViewForm(const TSqlViewArgomenti& Argomenti, QWidget* AParent)
     : QWidget(AParent), Istruzione(new QPlainTextEdit(this)),
-      Esegui(new QPushButton(QStringLiteral("Esegui (F9)"), this)), Griglia(new TDBGrid(this)),
-      Messaggio(new QLabel(this)), FQuery(new TSqlViewQuery(this)), FDataSource(new TDataSource(this))
+      Esegui(new QPushButton(QStringLiteral("Esegui (F9)"), this)),
+      Esporta(new QPushButton(QStringLiteral("Esporta CSV..."), this)), Griglia(new TDBGrid(this)),
+      Messaggio(new QLabel(this)), FQuery(new TSqlViewQuery(this)), FDataSource(new TDataSource(this)),
+      FEsporta(Scorciatoia(*this, QKeySequence(Qt::CTRL | Qt::Key_E))),
+      FFileCsv(Argomenti.Tabella + QStringLiteral(".csv"))
 {
     FQuery->Connetti(Argomenti.DatabaseName);
     setWindowTitle(QStringLiteral("Query %1 - %2 - Utente %3")
@@ -26,12 +53,16 @@ TSqlViewForm::TSqlViewForm(const TSqlViewArgomenti& Argomenti, QWidget* AParent)
     Istruzione->setPlainText(SelectTabella(Argomenti.Tabella));
     Disponi();
 
-    auto* esegui = new QAction(this);
-    esegui->setShortcut(Qt::Key_F9);
-    esegui->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(esegui);
-    connect(esegui, &QAction::triggered, this, &TSqlViewForm::EseguiIstruzione);
+    connect(Scorciatoia(*this, Qt::Key_F9), &QAction::triggered, this, &TSqlViewForm::EseguiIstruzione);
     connect(Esegui, &QPushButton::clicked, this, &TSqlViewForm::EseguiIstruzione);
+    connect(FEsporta, &QAction::triggered, this, &TSqlViewForm::EsportaCsv);
+    connect(Esporta, &QPushButton::clicked, this, &TSqlViewForm::EsportaCsv);
+    // The export is there while the query is open. The action holds that state, so that the
+    // closing of the query when the window goes away reaches no widget already gone.
+    connect(FEsporta, &QAction::enabledChanged, Esporta, &QWidget::setEnabled);
+    connect(&FQuery->Query(), &TDataSet::Opened, FEsporta, [this] { FEsporta->setEnabled(true); });
+    connect(&FQuery->Query(), &TDataSet::Closed, FEsporta, [this] { FEsporta->setEnabled(false); });
+    FEsporta->setEnabled(false);
     EseguiIstruzione();
 }
 
@@ -40,9 +71,13 @@ void TSqlViewForm::Disponi()
     Istruzione->setMaximumHeight(Istruzione->fontMetrics().lineSpacing() * 6);
     Messaggio->setWordWrap(true);
     Messaggio->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* pulsanti = new QVBoxLayout;
+    pulsanti->addWidget(Esegui);
+    pulsanti->addWidget(Esporta);
+    pulsanti->addStretch();
     auto* comandi = new QHBoxLayout;
     comandi->addWidget(Istruzione, 1);
-    comandi->addWidget(Esegui, 0, Qt::AlignTop);
+    comandi->addLayout(pulsanti);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(comandi);
     layout->addWidget(Griglia, 1);
@@ -58,4 +93,24 @@ void TSqlViewForm::EseguiIstruzione()
     } catch (const Exception& e) {
         Messaggio->setText(e.Message());
     }
+}
+
+void TSqlViewForm::EsportaCsv()
+{
+    if (!Dialogs().SaveFileName(QStringLiteral("Esporta CSV"), QStringLiteral("File CSV (*.csv)"), FFileCsv))
+        return;
+    int righe = 0;
+    QString errore;
+    try {
+        errore = SalvaFile(FFileCsv, [this, &righe](QIODevice& File) {
+            righe = ScriviCsv(FQuery->Query(), ColonneMostrate(*Griglia), File);
+        });
+    } catch (const Exception& e) { // the rows could not be read: the file stays as it was
+        errore = e.Message();
+    }
+    if (errore.isEmpty())
+        Messaggio->setText(QStringLiteral("%1 righe esportate in %2").arg(righe).arg(FFileCsv));
+    else
+        Dialogs().MessageDlg(QStringLiteral("Esportazione non riuscita:\n%1\n%2").arg(FFileCsv, errore),
+                             TMsgDlgType::mtError);
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -46,6 +47,15 @@ public:
         if (!chosen.isValid())
             return false;
         color = FromQColor(chosen);
+        return true;
+    }
+
+    bool SaveFileName(const QString& caption, const QString& filter, QString& fileName) override
+    {
+        const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, fileName, filter);
+        if (chosen.isEmpty())
+            return false;
+        fileName = chosen;
         return true;
     }
 };

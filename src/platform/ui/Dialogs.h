@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// The modal boxes at the edge of the user's desk: message boxes, the one-line input dialog and the
-// colour dialog.
+// The modal boxes at the edge of the user's desk: message boxes, the one-line input dialog, the
+// colour dialog and the save-file dialog.
 // The application shows Qt's; tests put scripted answers in their place with SetDialogs.
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
@@ -22,6 +22,9 @@ public:
     virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
     // The colour dialog opened on `color`; false when cancelled (`color` then unchanged).
     virtual bool ColorDialog(TColor& color) = 0;
+    // The save-file dialog opened on `fileName`, listing the files of `filter` ("Testo (*.txt)");
+    // it asks before replacing a file. False when cancelled (`fileName` then unchanged).
+    virtual bool SaveFileName(const QString& caption, const QString& filter, QString& fileName) = 0;
 };
 
 TDialogs& Dialogs();
