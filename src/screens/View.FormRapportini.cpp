@@ -378,7 +378,7 @@ TOreMinuti TFormRapportini::CalcolaOreLavorate() const
 void TFormRapportini::MostraOreLavorate()
 {
     TextOreLavorate->setText(CalcolaOreLavorate().Formatta());
-    TextOreLavorate->repaint();
+    TextOreLavorate->update();
 }
 
 TIBDAORapportini& TFormRapportini::GetIBDAO()
