@@ -1,5 +1,6 @@
 #include "RepLaunch.h"
 #include "RepLaunchFile.h"
+#include "RepLaunchProgetto.h"
 #include "RepLaunchStampa.h"
 #include "PdfText.h"
 #include "ScriptProgram.h"
@@ -20,10 +21,13 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +122,19 @@ protected:
         }
         const QString progetto = QString::fromUtf8(FileContents(FCattura.filePath(QStringLiteral("progetto")))).trimmed();
         ASSERT_TRUE(QFile::rename(progetto + QStringLiteral(".copia"), progetto));
+    }
+
+    // The pages that the layout counts for the command file's rows, with the launcher's reading.
+    int PagineCalcolate() const
+    {
+        const TComandoStampa comando = LeggiComandoStampa(Comandi());
+        const TProgettoReport progetto = LeggiProgettoReport(comando.NomeReport);
+        TLetturaRighe righe(Archive().Database(), comando.SQL, progetto.Colonne);
+        QPrinter stampante(QPrinter::HighResolution);
+        ImpostaStampante(stampante, progetto, comando.TitoloStampa);
+        TImpaginazione impaginazione(progetto, stampante);
+        EXPECT_TRUE(impaginazione.Calcola(righe, [](int) { return true; }));
+        return impaginazione.NumeroPagine();
     }
 
     QString Comandi() const { return FCattura.filePath(QStringLiteral("comandi.txt")); }
@@ -255,20 +272,40 @@ TEST_F(RepLaunchTest, WritesThePdfOfTheStatementsRows)
     }
     EXPECT_EQ(ultimo, KOperatori);
 
-    // The pages counted by the layout on the archive's rows, with the launcher's own reading.
-    const TComandoStampa comando = LeggiComandoStampa(Comandi());
-    const TProgettoReport progetto = LeggiProgettoReport(comando.NomeReport);
-    TLetturaRighe righe(Archive().Database(), comando.SQL, progetto.Colonne);
-    QPrinter stampante(QPrinter::HighResolution);
-    ImpostaStampante(stampante, progetto, comando.TitoloStampa);
-    TImpaginazione impaginazione(progetto, stampante);
-    ASSERT_TRUE(impaginazione.Calcola(righe, [](int) { return true; }));
-    EXPECT_EQ(impaginazione.NumeroPagine(), pagine.size());
+    EXPECT_EQ(PagineCalcolate(), pagine.size());
 
     QByteArray titolo("\xFE\xFF");
     for (const QChar c : KTitolo)
         titolo.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
     EXPECT_TRUE(FileContents(pdf).contains(titolo)) << "the title is the document's";
+}
+
+// What the user sees without --pdf: Qt's print preview of the pages, named as the print, from
+// which they print or save; in design mode the project's layout beside it. Closing it ends the run.
+TEST_F(RepLaunchTest, ThePreviewShowsThePagesAndDesignModeTheProject)
+{
+    for (const bool edita : {false, true}) {
+        SCOPED_TRACE(edita ? "design" : "preview");
+        Stampa([](TVTRGridStampa& lavoro) { lavoro.FlagNumeraPagine = true; }, edita);
+        QString titolo;
+        int pagine = 0;
+        QStringList campi;
+        QTimer::singleShot(0, [&] {
+            auto* anteprima = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(anteprima, nullptr);
+            titolo = anteprima->windowTitle();
+            pagine = anteprima->findChild<QPrintPreviewWidget*>()->pageCount();
+            for (QWidget* finestra : QApplication::topLevelWidgets())
+                if (auto* progetto = qobject_cast<TFinestraProgetto*>(finestra); progetto && progetto->isVisible())
+                    for (int riga = 0; riga < progetto->GrigliaColonne->rowCount(); ++riga)
+                        campi << progetto->GrigliaColonne->item(riga, 0)->text();
+            anteprima->reject();
+        });
+        EXPECT_EQ(EseguiRepLaunch({QString::number(KUtente), Comandi()}, HostFolder() + QStringLiteral("/Combit")), 0);
+        EXPECT_EQ(titolo, KTitolo);
+        EXPECT_EQ(pagine, PagineCalcolate());
+        EXPECT_EQ(campi, edita ? QStringList({QStringLiteral("CODICE"), QStringLiteral("COGNOME"), QStringLiteral("NOME")}) : QStringList());
+    }
 }
 
 TEST_F(RepLaunchTest, AFailureIsReportedWithANonZeroExit)

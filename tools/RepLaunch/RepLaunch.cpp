@@ -79,9 +79,9 @@ private:
 };
 
 // Connects the user's archive the way a window of the module does.
-void ApriSessione(TSessione& Sessione, qint32 Utente)
+void ApriSessione(TSessione& Sessione, qint32 Utente, const QString& CartellaProgramma)
 {
-    SetExecutableDirectory(CartellaUtenti(QCoreApplication::applicationDirPath()));
+    SetExecutableDirectory(CartellaUtenti(CartellaProgramma));
     try {
         Sessione.Avvia(Utente);
     } catch (const Exception& E) {
@@ -150,13 +150,13 @@ void Anteprima(const TComandoStampa& Comando, const TProgettoReport& Progetto, T
     anteprima.exec();
 }
 
-int Esegui(const TArgomentiRepLaunch& Argomenti)
+int Esegui(const TArgomentiRepLaunch& Argomenti, const QString& CartellaProgramma)
 {
     const bool senzaFinestre = !Argomenti.FilePdf.isEmpty();
     const TComandoStampa comando = LeggiComandoStampa(Argomenti.FileComandi);
     const TProgettoReport progetto = LeggiProgettoReport(comando.NomeReport);
     TSessione sessione;
-    ApriSessione(sessione, Argomenti.Utente);
+    ApriSessione(sessione, Argomenti.Utente, CartellaProgramma);
     TLetturaRighe righe = SuIstruzione([&] { return TLetturaRighe(*sessione.IBDatabase(), comando.SQL, progetto.Colonne); });
     TProgresso progresso(senzaFinestre);
     if (senzaFinestre)
@@ -195,7 +195,7 @@ QString CartellaUtenti(const QString& CartellaProgramma)
     return IncludeTrailingPathDelimiter(cartella.fileName() == QStringLiteral("Combit") ? cartella.path() : cartella.filePath());
 }
 
-int EseguiRepLaunch(const QStringList& Argomenti)
+int EseguiRepLaunch(const QStringList& Argomenti, const QString& CartellaProgramma)
 {
     const bool senzaFinestre = Argomenti.contains(QStringLiteral("--pdf"));
     TArgomentiRepLaunch argomenti;
@@ -206,7 +206,7 @@ int EseguiRepLaunch(const QStringList& Argomenti)
         return 2;
     }
     try {
-        return Esegui(argomenti);
+        return Esegui(argomenti, CartellaProgramma);
     } catch (const Exception& E) {
         Segnala(E.Message(), senzaFinestre);
         return 1;

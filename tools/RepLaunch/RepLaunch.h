@@ -18,6 +18,6 @@ TArgomentiRepLaunch LeggiArgomentiRepLaunch(const QStringList& Argomenti);
 // above it when the program sits in the suite's "Combit" folder.
 QString CartellaUtenti(const QString& CartellaProgramma);
 
-// The whole run; the exit code: 0 done or cancelled by the user, 1 a failure that was reported,
-// 2 wrong arguments.
-int EseguiRepLaunch(const QStringList& Argomenti);
+// The whole run of the program installed in `CartellaProgramma`; the exit code: 0 done or
+// cancelled by the user, 1 a failure that was reported, 2 wrong arguments.
+int EseguiRepLaunch(const QStringList& Argomenti, const QString& CartellaProgramma);

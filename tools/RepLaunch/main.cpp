@@ -5,5 +5,5 @@
 int main(int argc, char** argv)
 {
     QApplication applicazione(argc, argv);
-    return EseguiRepLaunch(QApplication::arguments().mid(1));
+    return EseguiRepLaunch(QApplication::arguments().mid(1), QApplication::applicationDirPath());
 }
