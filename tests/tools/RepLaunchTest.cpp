@@ -3,6 +3,7 @@
 #include "RepLaunchProgetto.h"
 #include "RepLaunchStampa.h"
 #include "PdfText.h"
+#include "PrivateCups.h"
 #include "ScriptProgram.h"
 #include "TestDatabase.h"
 
@@ -16,11 +17,14 @@
 #include "sys/Paths.h"
 #include "ui/RadioGroup.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -306,6 +310,44 @@ TEST_F(RepLaunchTest, ThePreviewShowsThePagesAndDesignModeTheProject)
         EXPECT_EQ(pagine, PagineCalcolate());
         EXPECT_EQ(campi, edita ? QStringList({QStringLiteral("CODICE"), QStringLiteral("COGNOME"), QStringLiteral("NOME")}) : QStringList());
     }
+}
+
+// Printed from the preview to a queue of the system's spooler: the job carries the report's pages.
+TEST_F(RepLaunchTest, FromThePreviewTheReportGoesToASpoolerQueue)
+{
+    TPrivateCups spooler;
+    TRawPrinterListener stampante;
+    spooler.AddRawQueue(QStringLiteral("Ufficio"), stampante.Port());
+    Stampa([](TVTRGridStampa& lavoro) { lavoro.FlagNumeraPagine = true; });
+    QTimer::singleShot(0, [] {
+        auto* anteprima = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(anteprima, nullptr);
+        QTimer::singleShot(0, [] {
+            auto* dialogo = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialogo, nullptr);
+            for (QComboBox* stampanti : dialogo->findChildren<QComboBox*>())
+                if (const int coda = stampanti->findText(QStringLiteral("Ufficio")); coda >= 0)
+                    stampanti->setCurrentIndex(coda);
+            dialogo->accept();
+        });
+        for (QAction* azione : anteprima->findChildren<QAction*>())
+            if (azione->text() == QStringLiteral("Print"))
+                azione->trigger();
+    });
+    EXPECT_EQ(EseguiRepLaunch({QString::number(KUtente), Comandi()}, HostFolder() + QStringLiteral("/Combit")), 0);
+
+    const std::optional<QByteArray> lavoro = stampante.WaitForJob(20000);
+    ASSERT_TRUE(lavoro) << "no job reached the printer";
+    ASSERT_TRUE(lavoro->startsWith("%PDF")) << lavoro->left(40).toStdString();
+    const QString pdf = FCattura.filePath(QStringLiteral("coda.pdf"));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(*lavoro) == lavoro->size());
+    file.close();
+    const QStringList pagine = PdfPages(pdf);
+    EXPECT_EQ(pagine.size(), PagineCalcolate());
+    EXPECT_TRUE(pagine.value(0).contains(QStringLiteral("Pag. 1 di %1").arg(pagine.size())));
+    EXPECT_TRUE(pagine.value(0).contains(QRegularExpression(QStringLiteral("\\b42\\s+Cognome 42\\s+Nome 42\\b"))));
+    EXPECT_TRUE(spooler.JobsEnded(10000));
 }
 
 TEST_F(RepLaunchTest, AFailureIsReportedWithANonZeroExit)
