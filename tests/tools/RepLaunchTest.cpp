@@ -294,11 +294,17 @@ TEST_F(RepLaunchTest, ThePreviewShowsThePagesAndDesignModeTheProject)
         QString titolo;
         int pagine = 0;
         QStringList campi;
+        bool interrompibile = false;
         QTimer::singleShot(0, [&] {
             auto* anteprima = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(anteprima, nullptr);
             titolo = anteprima->windowTitle();
-            pagine = anteprima->findChild<QPrintPreviewWidget*>()->pageCount();
+            auto* pagineAnteprima = anteprima->findChild<QPrintPreviewWidget*>();
+            pagine = pagineAnteprima->pageCount();
+            // The preview's pages may be dropped halfway, unlike a printer's.
+            QObject::connect(anteprima, &QPrintPreviewDialog::paintRequested, anteprima,
+                [&](QPrinter* Stampante) { interrompibile = TImpaginazione::Interrompibile(*Stampante); });
+            pagineAnteprima->updatePreview();
             for (QWidget* finestra : QApplication::topLevelWidgets())
                 if (auto* progetto = qobject_cast<TFinestraProgetto*>(finestra); progetto && progetto->isVisible())
                     for (int riga = 0; riga < progetto->GrigliaColonne->rowCount(); ++riga)
@@ -308,6 +314,7 @@ TEST_F(RepLaunchTest, ThePreviewShowsThePagesAndDesignModeTheProject)
         EXPECT_EQ(EseguiRepLaunch({QString::number(KUtente), Comandi()}, HostFolder() + QStringLiteral("/Combit")), 0);
         EXPECT_EQ(titolo, KTitolo);
         EXPECT_EQ(pagine, PagineCalcolate());
+        EXPECT_TRUE(interrompibile);
         EXPECT_EQ(campi, edita ? QStringList({QStringLiteral("CODICE"), QStringLiteral("COGNOME"), QStringLiteral("NOME")}) : QStringList());
     }
 }
@@ -347,6 +354,43 @@ TEST_F(RepLaunchTest, FromThePreviewTheReportGoesToASpoolerQueue)
     EXPECT_EQ(pagine.size(), PagineCalcolate());
     EXPECT_TRUE(pagine.value(0).contains(QStringLiteral("Pag. 1 di %1").arg(pagine.size())));
     EXPECT_TRUE(pagine.value(0).contains(QRegularExpression(QStringLiteral("\\b42\\s+Cognome 42\\s+Nome 42\\b"))));
+    EXPECT_TRUE(spooler.JobsEnded(10000));
+}
+
+// A queue keeps whatever it was given once the print began: a stop asked while printing to it
+// is not taken, and the job goes out whole rather than cut.
+TEST_F(RepLaunchTest, APrintToAQueueGoesWholeOnceBegun)
+{
+    TPrivateCups spooler;
+    TRawPrinterListener stampante;
+    spooler.AddRawQueue(QStringLiteral("Ufficio"), stampante.Port());
+    Stampa([](TVTRGridStampa& lavoro) { lavoro.FlagNumeraPagine = true; });
+    const TComandoStampa comando = LeggiComandoStampa(Comandi());
+    const TProgettoReport progetto = LeggiProgettoReport(comando.NomeReport);
+    TLetturaRighe righe(Archive().Database(), comando.SQL, progetto.Colonne);
+    QPrinter coda(QPrinter::HighResolution);
+    coda.setPrinterName(QStringLiteral("Ufficio"));
+    ASSERT_EQ(coda.printerName(), QStringLiteral("Ufficio"));
+    ImpostaStampante(coda, progetto, comando.TitoloStampa);
+    EXPECT_FALSE(TImpaginazione::Interrompibile(coda));
+    TImpaginazione impaginazione(progetto, coda);
+    ASSERT_TRUE(impaginazione.Calcola(righe, [](int) { return true; }));
+    int mostrate = 0;
+    EXPECT_TRUE(impaginazione.Stampa(coda, righe, [&](int Righe) {
+        mostrate = Righe;
+        return Righe < KOperatori / 2;
+    }));
+    EXPECT_EQ(mostrate, KOperatori) << "the progress is told every row";
+
+    const std::optional<QByteArray> lavoro = stampante.WaitForJob(20000);
+    ASSERT_TRUE(lavoro) << "no job reached the printer";
+    const QString pdf = FCattura.filePath(QStringLiteral("intera.pdf"));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(*lavoro) == lavoro->size());
+    file.close();
+    const QStringList pagine = PdfPages(pdf);
+    EXPECT_EQ(pagine.size(), impaginazione.NumeroPagine());
+    EXPECT_TRUE(pagine.value(pagine.size() - 1).contains(QStringLiteral("Cognome %1").arg(KOperatori)));
     EXPECT_TRUE(spooler.JobsEnded(10000));
 }
 

@@ -43,15 +43,17 @@ public:
             return;
         FDialogo = std::make_unique<QProgressDialog>();
         FDialogo->setWindowTitle(QStringLiteral("RepLaunch"));
-        FDialogo->setCancelButtonText(QStringLiteral("Annulla"));
         FDialogo->setRange(0, 0);
         FDialogo->setAutoReset(false);
         FDialogo->reset();
     }
 
-    TAvanzamento Avanzamento(const QString& Fase)
+    // A pass that cannot be stopped shows no Cancel.
+    TAvanzamento Avanzamento(const QString& Fase, bool Interrompibile)
     {
         FAggiornato.start();
+        if (FDialogo)
+            FDialogo->setCancelButtonText(Interrompibile ? QStringLiteral("Annulla") : QString());
         return [this, Fase](int Righe) {
             // The user's events are looked at a few times a second, not at every row.
             if (!FDialogo || FAggiornato.elapsed() < KIntervallo)
@@ -106,8 +108,9 @@ bool Stampa(QPrinter& Stampante, const TProgettoReport& Progetto, TLetturaRighe&
     const auto chiusura = qScopeGuard([&] { Progresso.Chiudi(); });
     TImpaginazione impaginazione(Progetto, Stampante);
     return SuIstruzione([&] {
-        return impaginazione.Calcola(Righe, Progresso.Avanzamento(QStringLiteral("Impaginazione"))) &&
-               impaginazione.Stampa(Stampante, Righe, Progresso.Avanzamento(QStringLiteral("Stampa")));
+        return impaginazione.Calcola(Righe, Progresso.Avanzamento(QStringLiteral("Impaginazione"), true)) &&
+               impaginazione.Stampa(
+                   Stampante, Righe, Progresso.Avanzamento(QStringLiteral("Stampa"), TImpaginazione::Interrompibile(Stampante)));
     });
 }
 

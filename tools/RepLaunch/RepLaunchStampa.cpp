@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <QScopeGuard>
@@ -138,6 +139,7 @@ bool TImpaginazione::Stampa(QPrinter& Stampante, TLetturaRighe& Righe, const TAv
     size_t sullaPagina = 0;
     qreal alto = IniziaPagina(pittore, 0);
     int righe = 0;
+    const bool interrompibile = Interrompibile(Stampante);
     const bool completa = Righe.Scorri([&](const QStringList& Testi) {
         if (sullaPagina == FRighePerPagina[pagina] && pagina + 1 < FRighePerPagina.size()) {
             Stampante.newPage();
@@ -146,11 +148,17 @@ bool TImpaginazione::Stampa(QPrinter& Stampante, TLetturaRighe& Righe, const TAv
         }
         alto += DisegnaRiga(pittore, Testi, alto, false);
         ++sullaPagina;
-        return Avanzamento(++righe);
+        return Avanzamento(++righe) || !interrompibile;
     });
     if (!completa)
         Stampante.abort();
     return completa;
+}
+
+bool TImpaginazione::Interrompibile(QPrinter& Stampante)
+{
+    // The preview draws its pages as pictures kept in memory.
+    return Stampante.paintEngine()->type() == QPaintEngine::Picture;
 }
 
 qreal TImpaginazione::IniziaPagina(QPainter& Pittore, int Numero) const

@@ -49,8 +49,12 @@ public:
     // False when stopped.
     bool Calcola(TLetturaRighe& Righe, const TAvanzamento& Avanzamento);
     int NumeroPagine() const { return static_cast<int>(FRighePerPagina.size()); }
-    // False when stopped: the printer's job is then aborted, not left half done.
+    // False when stopped. Only the preview's pages can be dropped: Qt's print engines hand a queue
+    // or a file whatever was drawn once they began, so there `Avanzamento` is told the rows but a
+    // stop is not taken, and the job goes out whole rather than cut.
     bool Stampa(QPrinter& Stampante, TLetturaRighe& Righe, const TAvanzamento& Avanzamento) const;
+    // Whether a print on `Stampante` can still be stopped once begun (it is the preview's).
+    static bool Interrompibile(QPrinter& Stampante);
 
 private:
     qreal Millimetri(qreal Valore) const { return Valore * FScala; }
