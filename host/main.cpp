@@ -7,45 +7,16 @@
 
 #include "Host.h"
 
+#include "ui/CloseOnTerminate.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSocketNotifier>
 #include <QVBoxLayout>
-#include <csignal>
 #include <cstdio>
-#include <pthread.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
 
 namespace {
-
-// SIGTERM closes every window (which stores its position and closes its connections) and quits.
-// The signal is blocked in every thread (the database engine's included, which must never be
-// interrupted) and read from a signalfd on the event loop.
-void CloseOnTerminate(QApplication& app, int signalFd)
-{
-    if (signalFd < 0)
-        return;
-    auto* notifier = new QSocketNotifier(signalFd, QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app, signalFd] {
-        signalfd_siginfo info;
-        [[maybe_unused]] const auto got = ::read(signalFd, &info, sizeof info);
-        app.closeAllWindows();
-        app.quit();
-    });
-}
-
-// Blocks SIGTERM before any thread starts and returns a descriptor that reports it.
-int TerminateSignal()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    return ::signalfd(-1, &set, SFD_CLOEXEC);
-}
 
 void Print(FILE* stream, const QString& text)
 {
@@ -103,7 +74,7 @@ int main(int argc, char** argv)
         Print(stderr, warning);
     if (CreatesDemo(argc, argv))
         return InitDemo(argc, argv);
-    const int signalFd = TerminateSignal();
+    const TCloseOnTerminate closeOnTerminate;
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Host of the Morvane attendance module"));
@@ -129,7 +100,7 @@ int main(int argc, char** argv)
         Print(stderr, QStringLiteral("Cannot load the module: ") + error);
         return 1;
     }
-    CloseOnTerminate(app, signalFd);
+    closeOnTerminate.Watch(app);
 
     int opened = 0;
     for (const QString& name : parser.values(open)) {

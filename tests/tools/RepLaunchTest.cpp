@@ -5,6 +5,7 @@
 #include "PdfText.h"
 #include "PrivateCups.h"
 #include "ScriptProgram.h"
+#include "TerminateProgram.h"
 #include "TestDatabase.h"
 
 #include "data/DataSource.h"
@@ -143,10 +144,10 @@ protected:
 
     QString Comandi() const { return FCattura.filePath(QStringLiteral("comandi.txt")); }
 
-    // The real launcher, run from the suite's Combit folder beside the user database, on a
+    // The real launcher (sent SIGTERM once it runs when `Termina`), run from the suite's Combit folder beside the user database, on a
     // command file and with the fixture's connections closed: the embedded engine opens a file in
     // one process at a time.
-    TEsito Lancia(const QStringList& Argomenti) const
+    TEsito Lancia(const QStringList& Argomenti, bool Termina = false) const
     {
         const QString programma = HostFolder() + QStringLiteral("/Combit/RepLaunch.exe");
         QDir().mkpath(HostFolder() + QStringLiteral("/Combit"));
@@ -164,7 +165,7 @@ protected:
         ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         processo.setProcessEnvironment(ambiente);
         processo.start(programma, Argomenti);
-        EXPECT_TRUE(processo.waitForFinished(KAttesa)) << "RepLaunch.exe did not end";
+        EXPECT_TRUE(Termina ? TerminateWhenWatched(processo, KAttesa) : processo.waitForFinished(KAttesa)) << "RepLaunch.exe did not end";
         EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
         return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardError())};
     }
@@ -392,6 +393,14 @@ TEST_F(RepLaunchTest, APrintToAQueueGoesWholeOnceBegun)
     EXPECT_EQ(pagine.size(), impaginazione.NumeroPagine());
     EXPECT_TRUE(pagine.value(pagine.size() - 1).contains(QStringLiteral("Cognome %1").arg(KOperatori)));
     EXPECT_TRUE(spooler.JobsEnded(10000));
+}
+
+// The session's end (SIGTERM) closes the preview and ends the launcher with 0.
+TEST_F(RepLaunchTest, ThePreviewEndsOnTerminate)
+{
+    Stampa([](TVTRGridStampa&) {});
+    const TEsito esito = Lancia({QString::number(KUtente), Comandi()}, true);
+    EXPECT_EQ(esito.Codice, 0) << esito.Errori.toStdString();
 }
 
 TEST_F(RepLaunchTest, AFailureIsReportedWithANonZeroExit)

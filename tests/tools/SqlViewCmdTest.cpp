@@ -5,6 +5,7 @@
 
 #include "FormatSettingsScope.h"
 #include "ScriptedDialogs.h"
+#include "TerminateProgram.h"
 #include "TestDatabase.h"
 #include "data/ClientDataSet.h"
 #include "dbctrls/DBGrids.h"
@@ -24,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -278,6 +280,23 @@ TEST_F(SqlViewCmdProcesso, RefusesAWriteAndLeavesTheArchiveAsItWas)
     EXPECT_TRUE(esito.Errori.contains(MessaggioSoloSelect())) << esito.Errori.toStdString();
     EXPECT_FALSE(QFile::exists(FFileDump));
     EXPECT_EQ(Sedi(), QVariant(3));
+}
+
+// The session's end (SIGTERM) closes the window and ends the program with 0, though the database
+// engine would otherwise take the signal for itself and leave the window open for ever.
+TEST_F(SqlViewCmdProcesso, TheWindowEndsOnTerminate)
+{
+    FArchivio.Database().Close();
+    const auto riapri = qScopeGuard([this] { FArchivio.Database().Open(); });
+    QProcess processo;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    processo.setProcessEnvironment(ambiente);
+    processo.start(QStringLiteral(MORVANE_BIN_DIR "/SqlViewCmd.exe"), {QStringLiteral("VisualizzaConQuery"), QStringLiteral("Tabella=M_SEDI"),
+                                                                       QStringLiteral("DatabaseName=") + FArchivio.FileName(), QStringLiteral("Utente=1")});
+    ASSERT_TRUE(TerminateWhenWatched(processo, 60000)) << processo.readAllStandardError().toStdString();
+    EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
 }
 
 TEST_F(SqlViewCmdProcesso, SaysWhenTheArchiveIsMissing)

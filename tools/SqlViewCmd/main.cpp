@@ -1,5 +1,7 @@
 #include "Control.SqlViewProgramma.h"
 
+#include "ui/CloseOnTerminate.h"
+
 #include <QApplication>
 
 // A dump runs without a display, so only the window needs a GUI application.
@@ -13,6 +15,8 @@ int main(int argc, char** argv)
         QCoreApplication applicazione(argc, argv);
         return EseguiDump(letti);
     }
+    const TCloseOnTerminate chiusura;
     QApplication applicazione(argc, argv);
+    chiusura.Watch(applicazione);
     return EseguiFinestra(letti);
 }
