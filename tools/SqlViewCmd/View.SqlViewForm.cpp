@@ -57,11 +57,12 @@ TSqlViewForm::TSqlViewForm(const TSqlViewArgomenti& Argomenti, QWidget* AParent)
     connect(Esegui, &QPushButton::clicked, this, &TSqlViewForm::EseguiIstruzione);
     connect(FEsporta, &QAction::triggered, this, &TSqlViewForm::EsportaCsv);
     connect(Esporta, &QPushButton::clicked, this, &TSqlViewForm::EsportaCsv);
-    // The export is there while the query is open. The action holds that state, so that the
-    // closing of the query when the window goes away reaches no widget already gone.
+    // The export is there while the query is open. The action holds that state, and the handlers
+    // hold the action itself: the query closes while the window is being destroyed, when neither
+    // the window (no longer a TSqlViewForm) nor its button may be reached.
     connect(FEsporta, &QAction::enabledChanged, Esporta, &QWidget::setEnabled);
-    connect(&FQuery->Query(), &TDataSet::Opened, FEsporta, [this] { FEsporta->setEnabled(true); });
-    connect(&FQuery->Query(), &TDataSet::Closed, FEsporta, [this] { FEsporta->setEnabled(false); });
+    connect(&FQuery->Query(), &TDataSet::Opened, FEsporta, [Azione = FEsporta] { Azione->setEnabled(true); });
+    connect(&FQuery->Query(), &TDataSet::Closed, FEsporta, [Azione = FEsporta] { Azione->setEnabled(false); });
     FEsporta->setEnabled(false);
     EseguiIstruzione();
 }
