@@ -320,12 +320,33 @@ TEST_F(RepLaunchTest, ThePreviewShowsThePagesAndDesignModeTheProject)
     }
 }
 
-// Printed from the preview to a queue of the system's spooler: the job carries the report's pages.
-TEST_F(RepLaunchTest, FromThePreviewTheReportGoesToASpoolerQueue)
+// A raw queue "Ufficio" of a private spooler, whose stand-in printer keeps what it is sent; every
+// job has ended when a test is over.
+class RepLaunchCodaTest : public RepLaunchTest {
+protected:
+    RepLaunchCodaTest() { FSpooler.AddRawQueue(KCoda, FStampante.Port()); }
+    void TearDown() override { EXPECT_TRUE(FSpooler.JobsEnded(10000)) << "a job was left in the spooler"; }
+
+    // The text of each page of the next job that the printer receives: a PDF, as Qt prints.
+    QStringList PagineRicevute()
+    {
+        const std::optional<QByteArray> lavoro = FStampante.WaitForJob(20000);
+        EXPECT_TRUE(lavoro && lavoro->startsWith("%PDF")) << "no PDF reached the printer";
+        const QString pdf = FCattura.filePath(QStringLiteral("coda.pdf"));
+        QFile file(pdf);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(lavoro.value_or(QByteArray())) >= 0);
+        file.close();
+        return PdfPages(pdf);
+    }
+
+    static inline const QString KCoda = QStringLiteral("Ufficio");
+    TPrivateCups FSpooler;
+    TRawPrinterListener FStampante;
+};
+
+// Printed from the preview through Qt's print dialog to a queue: the job carries the report's pages.
+TEST_F(RepLaunchCodaTest, FromThePreviewTheReportGoesToASpoolerQueue)
 {
-    TPrivateCups spooler;
-    TRawPrinterListener stampante;
-    spooler.AddRawQueue(QStringLiteral("Ufficio"), stampante.Port());
     Stampa([](TVTRGridStampa& lavoro) { lavoro.FlagNumeraPagine = true; });
     QTimer::singleShot(0, [] {
         auto* anteprima = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
@@ -334,7 +355,7 @@ TEST_F(RepLaunchTest, FromThePreviewTheReportGoesToASpoolerQueue)
             auto* dialogo = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialogo, nullptr);
             for (QComboBox* stampanti : dialogo->findChildren<QComboBox*>())
-                if (const int coda = stampanti->findText(QStringLiteral("Ufficio")); coda >= 0)
+                if (const int coda = stampanti->findText(KCoda); coda >= 0)
                     stampanti->setCurrentIndex(coda);
             dialogo->accept();
         });
@@ -344,34 +365,23 @@ TEST_F(RepLaunchTest, FromThePreviewTheReportGoesToASpoolerQueue)
     });
     EXPECT_EQ(EseguiRepLaunch({QString::number(KUtente), Comandi()}, HostFolder() + QStringLiteral("/Combit")), 0);
 
-    const std::optional<QByteArray> lavoro = stampante.WaitForJob(20000);
-    ASSERT_TRUE(lavoro) << "no job reached the printer";
-    ASSERT_TRUE(lavoro->startsWith("%PDF")) << lavoro->left(40).toStdString();
-    const QString pdf = FCattura.filePath(QStringLiteral("coda.pdf"));
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(*lavoro) == lavoro->size());
-    file.close();
-    const QStringList pagine = PdfPages(pdf);
+    const QStringList pagine = PagineRicevute();
     EXPECT_EQ(pagine.size(), PagineCalcolate());
     EXPECT_TRUE(pagine.value(0).contains(QStringLiteral("Pag. 1 di %1").arg(pagine.size())));
     EXPECT_TRUE(pagine.value(0).contains(QRegularExpression(QStringLiteral("\\b42\\s+Cognome 42\\s+Nome 42\\b"))));
-    EXPECT_TRUE(spooler.JobsEnded(10000));
 }
 
 // A queue keeps whatever it was given once the print began: a stop asked while printing to it
 // is not taken, and the job goes out whole rather than cut.
-TEST_F(RepLaunchTest, APrintToAQueueGoesWholeOnceBegun)
+TEST_F(RepLaunchCodaTest, APrintToAQueueGoesWholeOnceBegun)
 {
-    TPrivateCups spooler;
-    TRawPrinterListener stampante;
-    spooler.AddRawQueue(QStringLiteral("Ufficio"), stampante.Port());
     Stampa([](TVTRGridStampa& lavoro) { lavoro.FlagNumeraPagine = true; });
     const TComandoStampa comando = LeggiComandoStampa(Comandi());
     const TProgettoReport progetto = LeggiProgettoReport(comando.NomeReport);
     TLetturaRighe righe(Archive().Database(), comando.SQL, progetto.Colonne);
     QPrinter coda(QPrinter::HighResolution);
-    coda.setPrinterName(QStringLiteral("Ufficio"));
-    ASSERT_EQ(coda.printerName(), QStringLiteral("Ufficio"));
+    coda.setPrinterName(KCoda);
+    ASSERT_EQ(coda.printerName(), KCoda);
     ImpostaStampante(coda, progetto, comando.TitoloStampa);
     EXPECT_FALSE(TImpaginazione::Interrompibile(coda));
     TImpaginazione impaginazione(progetto, coda);
@@ -383,16 +393,9 @@ TEST_F(RepLaunchTest, APrintToAQueueGoesWholeOnceBegun)
     }));
     EXPECT_EQ(mostrate, KOperatori) << "the progress is told every row";
 
-    const std::optional<QByteArray> lavoro = stampante.WaitForJob(20000);
-    ASSERT_TRUE(lavoro) << "no job reached the printer";
-    const QString pdf = FCattura.filePath(QStringLiteral("intera.pdf"));
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(*lavoro) == lavoro->size());
-    file.close();
-    const QStringList pagine = PdfPages(pdf);
+    const QStringList pagine = PagineRicevute();
     EXPECT_EQ(pagine.size(), impaginazione.NumeroPagine());
     EXPECT_TRUE(pagine.value(pagine.size() - 1).contains(QStringLiteral("Cognome %1").arg(KOperatori)));
-    EXPECT_TRUE(spooler.JobsEnded(10000));
 }
 
 // The session's end (SIGTERM) closes the preview and ends the launcher with 0.
