@@ -253,6 +253,21 @@ void TColumn::RestoreDefaults()
 
 namespace {
 
+// The indicator column: as wide as its marker, whatever the rows. Qt's header measures up to two
+// hundred of its sections every time its contents change, and the indicator's change at every
+// move of the cursor and every reopen.
+class TIndicatorHeader : public QHeaderView {
+public:
+    explicit TIndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+        setSectionResizeMode(QHeaderView::Fixed);
+    }
+
+    QSize sizeHint() const override { return {minimumWidth(), 0}; }
+};
+
 // Paints a cell as a data grid does: its colour or the selection's, then what the grid's
 // OnDrawDataCell paints or else its text on one line cut with an ellipsis where it does not fit,
 // the focus frame on the current cell. The style's own item painting lays every cell out as a
@@ -335,7 +350,7 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), FModel(new TDBGridModel(
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setVerticalHeader(new TIndicatorHeader(this));
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("\u25B6")) + 8);
     // The mouse on every part of the grid, the corner above the indicator included.
