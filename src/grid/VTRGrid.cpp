@@ -304,19 +304,31 @@ void TVTRGrid::ColoraTitoli()
     }
 }
 
+QStringList TMemoriaMetadati::Leggi(const TIBDatabase* Database, const QString& Oggetto, const std::function<QStringList()>& Chiedi)
+{
+    if (!FRighe || FDatabase != Database || FOggetto != Oggetto) {
+        FRighe = Chiedi();
+        FDatabase = Database;
+        FOggetto = Oggetto;
+    }
+    return *FRighe;
+}
+
 // The origins of the fields of a statement, as the engine describes its columns: prepared only.
 QStringList TVTRGrid::OriginiCampi(const QStringList& SQL) const
 {
     TIBDatabase* database = FQuery ? FQuery->Database() : DatabaseServizio();
     if (!database)
         return {};
-    TIBOperazione lavoro(*database);
-    TIBSQL& istruzione = lavoro.Istruzione(SQL, true);
-    istruzione.Prepare();
-    QStringList origini;
-    for (const TIBColumnInfo& colonna : istruzione.OutputLayout().Columns)
-        origini << (colonna.Relation.isEmpty() || colonna.Field.isEmpty() ? QString() : colonna.Relation + QLatin1Char('.') + colonna.Field);
-    return origini;
+    return FOriginiCampi.Leggi(database, SQL.join(QLatin1Char('\n')), [&] {
+        TIBOperazione lavoro(*database);
+        TIBSQL& istruzione = lavoro.Istruzione(SQL, true);
+        istruzione.Prepare();
+        QStringList origini;
+        for (const TIBColumnInfo& colonna : istruzione.OutputLayout().Columns)
+            origini << (colonna.Relation.isEmpty() || colonna.Field.isEmpty() ? QString() : colonna.Relation + QLatin1Char('.') + colonna.Field);
+        return origini;
+    });
 }
 
 // The ORDER BY of the sort keys whose origin is a field of the base statement (or, with
@@ -339,16 +351,18 @@ QStringList TVTRGrid::RigheChiavePrimaria() const
     TIBDatabase* database = DatabaseServizio();
     if (!database || FNomeTabellaQuery.isEmpty())
         return {};
-    TIBOperazione lavoro(*database);
-    TIBSQL& lettura = lavoro.Istruzione(
-        {QStringLiteral("SELECT B.RDB$FIELD_NAME"), QStringLiteral("FROM RDB$RELATION_CONSTRAINTS A LEFT JOIN"),
-         QStringLiteral("RDB$INDEX_SEGMENTS B ON"), QStringLiteral("(A.RDB$INDEX_NAME=B.RDB$INDEX_NAME)"),
-         QStringLiteral("WHERE (A.RDB$RELATION_NAME='") + RaddoppiaApici(FNomeTabellaQuery) + QStringLiteral("')"),
-         QStringLiteral("AND(A.RDB$CONSTRAINT_TYPE='PRIMARY KEY')"), QStringLiteral("ORDER BY B.RDB$FIELD_POSITION")});
-    QStringList colonne;
-    for (lettura.ExecQuery(); !lettura.Eof(); lettura.Next())
-        colonne << FNomeTabellaQuery + QLatin1Char('.') + lettura.Fields(0).AsString().remove(QLatin1Char(' '));
-    return colonne.isEmpty() ? QStringList() : QStringList{QStringLiteral("ORDER BY ") + colonne.join(QLatin1Char(','))};
+    return FChiavePrimaria.Leggi(database, FNomeTabellaQuery, [&] {
+        TIBOperazione lavoro(*database);
+        TIBSQL& lettura = lavoro.Istruzione(
+            {QStringLiteral("SELECT B.RDB$FIELD_NAME"), QStringLiteral("FROM RDB$RELATION_CONSTRAINTS A LEFT JOIN"),
+             QStringLiteral("RDB$INDEX_SEGMENTS B ON"), QStringLiteral("(A.RDB$INDEX_NAME=B.RDB$INDEX_NAME)"),
+             QStringLiteral("WHERE (A.RDB$RELATION_NAME='") + RaddoppiaApici(FNomeTabellaQuery) + QStringLiteral("')"),
+             QStringLiteral("AND(A.RDB$CONSTRAINT_TYPE='PRIMARY KEY')"), QStringLiteral("ORDER BY B.RDB$FIELD_POSITION")});
+        QStringList colonne;
+        for (lettura.ExecQuery(); !lettura.Eof(); lettura.Next())
+            colonne << FNomeTabellaQuery + QLatin1Char('.') + lettura.Fields(0).AsString().remove(QLatin1Char(' '));
+        return colonne.isEmpty() ? QStringList() : QStringList {QStringLiteral("ORDER BY ") + colonne.join(QLatin1Char(','))};
+    });
 }
 
 void TVTRGrid::PrimaApertura(TDataSet& DataSet)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -17,6 +18,19 @@ class TIBTable;
 class TIBOperazione;
 class TPVTRGridForm;
 class TRVTRGridForm;
+
+// What the engine said of a statement or of a table of a database, kept by what it was asked of:
+// metadata does not change under an open window, and each question costs a transaction and a prepare.
+class TMemoriaMetadati {
+public:
+    // The lines kept for `Oggetto` of `Database`, asked with `Chiedi` when they are not.
+    QStringList Leggi(const TIBDatabase* Database, const QString& Oggetto, const std::function<QStringList()>& Chiedi);
+
+private:
+    QPointer<const TIBDatabase> FDatabase;
+    QString FOggetto;
+    std::optional<QStringList> FRighe;
+};
 
 // The data grid of every list of the module. On top of the toolkit's grid it binds to a query or
 // a table (`SorgenteDati`), sorts by double-clicking a title (one key, or several while Ctrl is
@@ -232,4 +246,8 @@ private:
     QString FTitoloFinestraRicerca;
     TRVTRGridForm* FRVTRGridForm = nullptr;
     QAction* VoceMenuStampa = nullptr;
+
+    // Asked at every open.
+    mutable TMemoriaMetadati FOriginiCampi;
+    mutable TMemoriaMetadati FChiavePrimaria;
 };
