@@ -1,4 +1,4 @@
-#include "GrigliaSuSedi.h"
+#include "GrigliaSuQuery.h"
 #include "ScriptProgram.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
@@ -85,7 +85,7 @@ protected:
 TEST_F(QueryDellaGrigliaTest, TheGridRunsTheViewerOnItsTable)
 {
     TScriptedDialogs dialoghi;
-    TGrigliaSuSedi lista(FDb->Database());
+    TGrigliaSuQuery lista(FDb->Database());
     TVTRGrid& griglia = lista.Griglia;
     griglia.SetUtente(4);
     griglia.SetCodiceProgetto(517);

@@ -1,4 +1,4 @@
-#include "GrigliaSuSedi.h"
+#include "GrigliaSuQuery.h"
 #include "ScriptProgram.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
@@ -500,7 +500,7 @@ TEST_F(StVTRGridTest, TheGridPrintsItsQueryWithItsStoredLayout)
 {
     Memorizza({{"CODICE", 60, "Codice", 0}, {"DESCRIZIONE", 378, "Sede"}});
     TScriptedDialogs dialoghi;
-    TGrigliaSuSedi lista(FDb->Database());
+    TGrigliaSuQuery lista(FDb->Database());
     TVTRGrid& griglia = lista.Griglia;
     griglia.SetUtente(KUtente);
     griglia.SetCodiceProgetto(KProgetto);

@@ -2,17 +2,16 @@
 #include "RepLaunchFile.h"
 #include "RepLaunchProgetto.h"
 #include "RepLaunchStampa.h"
+#include "GrigliaSuQuery.h"
 #include "PdfText.h"
 #include "PrivateCups.h"
 #include "ScriptProgram.h"
 #include "TerminateProgram.h"
 #include "TestDatabase.h"
 
-#include "data/DataSource.h"
 #include "grid/RVTRGrid.h"
 #include "grid/VTRGrid.h"
 #include "gridprint/StVTRGrid.h"
-#include "ib/IBQuery.h"
 #include "ib/IBScript.h"
 #include "sys/Exceptions.h"
 #include "sys/Paths.h"
@@ -432,26 +431,15 @@ TEST_F(RepLaunchTest, AFailureIsReportedWithANonZeroExit)
 TEST_F(RepLaunchTest, TheGridsPrintIsTheListAsShown)
 {
     ConLanciatoreFinto([&] {
-        TIBTransaction transazione;
-        transazione.SetDefaultDatabase(&Archive().Database());
-        transazione.StartTransaction();
-        TIBQuery query;
-        query.SetTransaction(&transazione);
-        TDataSource sorgente;
-        sorgente.SetDataSet(&query);
-        TVTRGrid griglia;
+        TGrigliaSuQuery lista(Archive().Database());
+        TVTRGrid& griglia = lista.Griglia;
         griglia.SetCodiceProgetto(KProgetto);
         griglia.SetUtente(KUtente);
         griglia.SetSituazione(KSituazione + 1);
-        griglia.SetDataSource(&sorgente);
-        griglia.Loaded();
-        griglia.SetSQLIniziale({QStringLiteral("SELECT CODICE, NOME, COGNOME, SEDE"), QStringLiteral("FROM M_OPERATOR")});
         griglia.SetNomeTabellaQuery(QStringLiteral("M_OPERATOR"));
         griglia.SetCampiIndicizzati(QStringLiteral("CODICE;COGNOME"));
-        griglia.SetSorgenteDati(&query);
         griglia.FDirectoryBin = FBin.path();
-        query.SetSQL(griglia.SQLIniziale());
-        query.Open();
+        lista.Apri({QStringLiteral("SELECT CODICE, NOME, COGNOME, SEDE"), QStringLiteral("FROM M_OPERATOR")});
         griglia.resize(900, 400);
         griglia.show();
 
@@ -472,7 +460,7 @@ TEST_F(RepLaunchTest, TheGridsPrintIsTheListAsShown)
             QTest::mouseRelease(griglia.horizontalHeader()->viewport(), Qt::LeftButton, {}, titolo);
             QTest::mouseDClick(griglia.horizontalHeader()->viewport(), Qt::LeftButton, {}, titolo);
         }
-        ASSERT_EQ(query.FieldByName(QStringLiteral("CODICE")).AsInteger(), 199) << query.SQL().join('\n').toStdString();
+        ASSERT_EQ(lista.Query.FieldByName(QStringLiteral("CODICE")).AsInteger(), 199) << lista.Query.SQL().join('\n').toStdString();
 
         QTimer::singleShot(0, [] {
             auto* dialogo = qobject_cast<TStVTRGridForm*>(QApplication::activeModalWidget());

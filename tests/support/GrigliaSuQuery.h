@@ -4,15 +4,15 @@
 #include "grid/VTRGrid.h"
 #include "ib/IBQuery.h"
 
-// A list's grid over the sites of an archive, bound to its query in a transaction of its own;
-// the test sets the grid's codes, then `Apri` opens it.
-struct TGrigliaSuSedi {
+// A list's grid over a table of an archive, bound to its query in a transaction of its own, as a
+// screen holds it; the test sets the grid's codes and settings, then `Apri` opens it.
+struct TGrigliaSuQuery {
     TIBTransaction Transazione;
     TIBQuery Query;
     TDataSource Sorgente;
     TVTRGrid Griglia;
 
-    explicit TGrigliaSuSedi(TIBDatabase& Database)
+    explicit TGrigliaSuQuery(TIBDatabase& Database)
     {
         Transazione.SetDefaultDatabase(&Database);
         Transazione.StartTransaction();
