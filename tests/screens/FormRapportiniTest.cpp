@@ -48,12 +48,6 @@ protected:
 
     void SetUp() override { Ripristina(QStringLiteral("A")); }
 
-    void TearDown() override
-    {
-        ChiudiMie();
-        ScreenSuite::TearDown();
-    }
-
     // The reports of the fixture, and the last site stored for the user (none when empty).
     static void Ripristina(const QString& ultimaSede)
     {
@@ -75,20 +69,11 @@ protected:
     // The screen as the host opens it, its grid's opens counted from the start.
     TFormRapportini& Apri()
     {
-        auto* finestra = TFormBase::Crea<TFormRapportini>(1, 0);
-        FMie.emplace_back(finestra);
-        QObject::connect(finestra->FrameVTRGrid->DataSource, &TDataSource::Opened, [this] { ++FAperture; });
-        finestra->Show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(finestra));
-        return *finestra;
-    }
-
-    void ChiudiMie()
-    {
-        for (const QPointer<TFormRapportini>& finestra : FMie)
-            delete finestra.data();
-        FMie.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TFormRapportini& finestra = ScreenSuite::Apri<TFormRapportini>([this](TFormRapportini& Finestra) {
+            QObject::connect(Finestra.FrameVTRGrid->DataSource, &TDataSource::Opened, [this] { ++FAperture; });
+        });
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&finestra));
+        return finestra;
     }
 
     static void Clic(QPushButton* pulsante) { QTest::mouseClick(pulsante, Qt::LeftButton); }
@@ -144,9 +129,6 @@ protected:
 
     TScriptedDialogs FDialogs;
     int FAperture = 0;
-
-private:
-    std::vector<QPointer<TFormRapportini>> FMie;
 };
 
 TEST_F(FormRapportiniTest, OpensOnTodayAndTheLastSiteWithASingleLoad)
@@ -186,7 +168,7 @@ TEST_F(FormRapportiniTest, WithoutASiteTheGridIsEmptyAndNuovoAsksForOne)
         EXPECT_EQ(Mostrati(), QStringList{KNonConsentita + QStringLiteral("Selezionare una sede")});
         EXPECT_FALSE(InModifica(finestra.StatoDataEntry()));
         EXPECT_FALSE(finestra.GetTransaction().InTransaction());
-        ChiudiMie();
+        ChiudiFinestre();
     }
 }
 
@@ -287,7 +269,7 @@ TEST_F(FormRapportiniTest, TimesBreakingARuleAreRefusedAndTheInputKept)
         EXPECT_TRUE(InModifica(finestra.StatoDataEntry()));
         EXPECT_EQ(Orari(finestra), c.Orari);
         EXPECT_EQ(Archiviato(1), QStringLiteral("12:00 15:00 19:00 01:00"));
-        ChiudiMie();
+        ChiudiFinestre();
     }
 }
 

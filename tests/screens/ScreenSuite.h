@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 // Suites of the module's windows: the data module, user 1 "Demo" of company "DEMO" on the suite's
@@ -42,11 +43,14 @@ protected:
         DatabaseSuite::TearDown();
     }
 
+    // `PrimaDiMostrare` sees the window made and not yet shown (where its first load happens).
     template <class TForm>
-    TForm& Apri()
+    TForm& Apri(const std::function<void(TForm&)>& PrimaDiMostrare = {})
     {
         auto* finestra = TFormBase::Crea<TForm>(1, 0);
         FFinestre.emplace_back(finestra);
+        if (PrimaDiMostrare)
+            PrimaDiMostrare(*finestra);
         finestra->Show();
         return *finestra;
     }
