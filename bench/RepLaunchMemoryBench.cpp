@@ -12,25 +12,21 @@
 #include "gridprint/StVTRGrid.h"
 #include "ib/IBScript.h"
 #include "sys/Exceptions.h"
+#include "sys/Process.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QScopeGuard>
 #include <QTemporaryDir>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <tuple>
+#include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -153,46 +149,30 @@ QString ComandiDelModulo(TIBDatabase& archivio, const QString& cartella, const T
     return comandi;
 }
 
-struct TFiglio {
-    int Stato;
-    struct rusage Uso;
-    double Secondi;
-};
-
-// Runs `argv` (a path first) with the three standard descriptors only, as the module starts its
-// tools, and waits for it; nothing when it cannot start.
-std::optional<TFiglio> Esegui(char* const argv[])
-{
-    posix_spawn_file_actions_t azioni;
-    posix_spawn_file_actions_init(&azioni);
-    const auto libera = qScopeGuard([&] { posix_spawn_file_actions_destroy(&azioni); });
-    posix_spawn_file_actions_addclosefrom_np(&azioni, 3);
-    TFiglio figlio {};
-    bool avviato = false;
-    figlio.Secondi = Secondi([&] {
-        pid_t pid = 0;
-        avviato = posix_spawn(&pid, argv[0], &azioni, nullptr, argv, environ) == 0;
-        while (avviato && wait4(pid, &figlio.Stato, 0, &figlio.Uso) < 0 && errno == EINTR) {
-        }
-    });
-    return avviato ? std::optional(figlio) : std::nullopt;
-}
-
-// The second instance of this program (see Misura): runs `argv`, writes its peak resident memory in
-// kilobytes and its seconds to `risultato`, and ends with its exit code.
-int Picco(const char* risultato, char* argv[])
-{
-    const std::optional<TFiglio> figlio = Esegui(argv);
-    if (!figlio || !WIFEXITED(figlio->Stato))
-        return 1;
-    std::ofstream(risultato) << figlio->Uso.ru_maxrss << ' ' << figlio->Secondi << '\n';
-    return WEXITSTATUS(figlio->Stato);
-}
-
 struct TMisura {
     double Secondi;
     double MegaByte;
 };
+
+// Runs `argomenti` (a path first) as the module starts its tools, and waits for it: what it used,
+// and its seconds; nothing when it cannot start.
+std::optional<std::pair<TProcessEnd, double>> Esegui(const QStringList& argomenti)
+{
+    std::optional<TProcessEnd> fine;
+    const double secondi = Secondi([&] { fine = RunArgumentsAndWait(argomenti); });
+    return fine ? std::optional(std::pair(*fine, secondi)) : std::nullopt;
+}
+
+// The second instance of this program (see Misura): runs `argomenti`, writes its peak resident
+// memory in kilobytes and its seconds to `risultato`, and ends with its exit code.
+int Picco(const char* risultato, const QStringList& argomenti)
+{
+    const auto figlio = Esegui(argomenti);
+    if (!figlio || !WIFEXITED(figlio->first.Status))
+        return 1;
+    std::ofstream(risultato) << figlio->first.Usage.ru_maxrss << ' ' << figlio->second << '\n';
+    return WEXITSTATUS(figlio->first.Status);
+}
 
 // The kernel gives a child, as its peak, at least the peak of the process that it was spawned from,
 // and this one has grown past the launcher while it wrote the archive. A second instance of this
@@ -201,16 +181,9 @@ struct TMisura {
 // A failure to start or a non-zero exit raises Exception.
 TMisura Misura(const QString& programma, const QStringList& argomenti, const QString& risultato)
 {
-    std::vector<QByteArray> testi;
-    for (const QString& argomento : QStringList {QCoreApplication::applicationFilePath(), QString::fromLatin1(KPicco), risultato,
-             programma} + argomenti)
-        testi.push_back(QFile::encodeName(argomento));
-    std::vector<char*> argv;
-    for (QByteArray& testo : testi)
-        argv.push_back(testo.data());
-    argv.push_back(nullptr);
-    const std::optional<TFiglio> figlio = Esegui(argv.data());
-    if (!figlio || !WIFEXITED(figlio->Stato) || WEXITSTATUS(figlio->Stato) != 0)
+    const auto figlio = Esegui(
+        QStringList {QCoreApplication::applicationFilePath(), QString::fromLatin1(KPicco), risultato, programma} + argomenti);
+    if (!figlio || !WIFEXITED(figlio->first.Status) || WEXITSTATUS(figlio->first.Status) != 0)
         throw Exception(QStringLiteral("\"%1\" failed").arg(programma));
     long kilobyte = 0;
     double secondi = 0;
@@ -287,8 +260,12 @@ int Benchmark()
 
 int main(int argc, char** argv)
 {
-    if (argc > 3 && std::strcmp(argv[1], KPicco) == 0)
-        return Picco(argv[2], argv + 3);
+    if (argc > 3 && std::strcmp(argv[1], KPicco) == 0) {
+        QStringList argomenti;
+        for (int i = 3; i < argc; ++i)
+            argomenti << QFile::decodeName(argv[i]);
+        return Picco(argv[2], argomenti);
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     try {

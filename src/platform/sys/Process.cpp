@@ -60,11 +60,15 @@ struct TSpawn {
 
 bool RunAndWait(const QString& CommandLine)
 {
-    const QStringList arguments = SplitCommandLine(CommandLine);
-    if (arguments.isEmpty())
-        return false;
+    return RunArgumentsAndWait(SplitCommandLine(CommandLine)).has_value();
+}
+
+std::optional<TProcessEnd> RunArgumentsAndWait(const QStringList& Arguments)
+{
+    if (Arguments.isEmpty())
+        return std::nullopt;
     std::vector<QByteArray> bytes;
-    for (const QString& argument : arguments)
+    for (const QString& argument : Arguments)
         bytes.push_back(argument.toLocal8Bit());
     std::vector<char*> argv;
     for (QByteArray& argument : bytes)
@@ -73,9 +77,9 @@ bool RunAndWait(const QString& CommandLine)
     TSpawn spawn;
     pid_t pid = 0;
     if (posix_spawn(&pid, argv.front(), &spawn.Actions, &spawn.Attributes, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        return std::nullopt;
+    TProcessEnd end {};
+    while (wait4(pid, &end.Status, 0, &end.Usage) < 0 && errno == EINTR) {
     }
-    return true;
+    return end;
 }

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +59,19 @@ TEST(Process, RunsTheProgramAndWaitsForIt)
 
     EXPECT_FALSE(RunAndWait(QDir(cartella.path()).filePath(QStringLiteral("mancante"))));
     EXPECT_FALSE(RunAndWait(QString()));
+}
+
+// The end of a program as the kernel reports it: its exit code and the memory it held.
+TEST(Process, ReportsHowTheProgramEnded)
+{
+    const std::optional<TProcessEnd> fine =
+        RunArgumentsAndWait({QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exit 3")});
+    ASSERT_TRUE(fine);
+    ASSERT_TRUE(WIFEXITED(fine->Status));
+    EXPECT_EQ(WEXITSTATUS(fine->Status), 3);
+    EXPECT_GT(fine->Usage.ru_maxrss, 0);
+    EXPECT_FALSE(RunArgumentsAndWait({QStringLiteral("/nessun/programma")}));
+    EXPECT_FALSE(RunArgumentsAndWait({}));
 }
 
 } // namespace
