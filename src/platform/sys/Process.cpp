@@ -1,6 +1,7 @@
 #include "sys/Process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <vector>
@@ -34,7 +35,9 @@ QStringList SplitCommandLine(const QString& CommandLine)
 
 namespace {
 
-// posix_spawn's attributes and file actions, released whatever happens.
+// posix_spawn's attributes and file actions, released whatever happens. The program starts with
+// no signal blocked: a window's program blocks SIGTERM to read it on its event loop, and a child
+// would otherwise inherit the mask and never end on it.
 struct TSpawn {
     posix_spawnattr_t Attributes;
     posix_spawn_file_actions_t Actions;
@@ -42,8 +45,11 @@ struct TSpawn {
     TSpawn()
     {
         posix_spawnattr_init(&Attributes);
-        posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
         posix_spawnattr_setpgroup(&Attributes, 0);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&Attributes, &none);
         posix_spawn_file_actions_init(&Actions);
         posix_spawn_file_actions_addclosefrom_np(&Actions, 3);
     }

@@ -24,6 +24,9 @@ TCloseOnTerminate::TCloseOnTerminate()
     const sigset_t set = Terminate();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     FSignalFd = ::signalfd(-1, &set, SFD_CLOEXEC);
+    // Without a descriptor to read it from, the signal keeps its default rather than being ignored.
+    if (FSignalFd < 0)
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 TCloseOnTerminate::~TCloseOnTerminate()

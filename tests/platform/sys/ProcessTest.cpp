@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +73,17 @@ TEST(Process, ReportsHowTheProgramEnded)
     EXPECT_EQ(WEXITSTATUS(fine->Status), 3);
     EXPECT_GT(fine->Usage.ru_maxrss, 0);
     EXPECT_FALSE(RunArgumentsAndWait({QStringLiteral("/nessun/programma")}));
+
+    // A window's program blocks SIGTERM for its event loop; the programs it starts still end on it.
+    sigset_t terminazione;
+    sigemptyset(&terminazione);
+    sigaddset(&terminazione, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &terminazione, nullptr);
+    const std::optional<TProcessEnd> terminato =
+        RunArgumentsAndWait({QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("kill -TERM $$; exit 0")});
+    pthread_sigmask(SIG_UNBLOCK, &terminazione, nullptr);
+    ASSERT_TRUE(terminato);
+    EXPECT_TRUE(WIFSIGNALED(terminato->Status) && WTERMSIG(terminato->Status) == SIGTERM) << terminato->Status;
     EXPECT_FALSE(RunArgumentsAndWait({}));
 }
 
