@@ -252,8 +252,13 @@ TEST_F(RepLaunchTest, WritesThePdfOfTheStatementsRows)
 {
     Stampa([](TVTRGridStampa& lavoro) { lavoro.FlagNumeraPagine = true; });
     const QString pdf = FCattura.filePath(QStringLiteral("stampa.pdf"));
+    QFile vecchio(pdf); // a print of yesterday, replaced whole
+    ASSERT_TRUE(vecchio.open(QIODevice::WriteOnly) && vecchio.write("ieri") == 4);
+    vecchio.close();
     const TEsito esito = Lancia({QString::number(KUtente), Comandi(), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(esito.Codice, 0) << esito.Errori.toStdString();
+    EXPECT_TRUE(FileContents(pdf).startsWith("%PDF"));
+    EXPECT_EQ(QDir(FCattura.path()).entryList({QStringLiteral("*.parziale")}), QStringList());
 
     const QStringList pagine = PdfPages(pdf);
     // One line of a 10-point font and its frame: between 35 and 55 rows on 257 millimetres.
@@ -419,6 +424,14 @@ TEST_F(RepLaunchTest, AFailureIsReportedWithANonZeroExit)
     EXPECT_EQ(rifiutata.Codice, 1);
     EXPECT_TRUE(rifiutata.Errori.startsWith(QStringLiteral("Istruzione di stampa fallita"))) << rifiutata.Errori.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
+
+    // A PDF that cannot be written where asked: said, and nothing left behind.
+    Stampa([](TVTRGridStampa&) {});
+    const QString altrove = FCattura.filePath(QStringLiteral("mancante/stampa.pdf"));
+    const TEsito cartella = Lancia({QString::number(KUtente), Comandi(), QStringLiteral("--pdf"), altrove});
+    EXPECT_EQ(cartella.Codice, 1);
+    EXPECT_TRUE(cartella.Errori.startsWith(QStringLiteral("PDF non scritto in \"%1\"").arg(altrove))) << cartella.Errori.toStdString();
+    EXPECT_EQ(QDir(FCattura.path()).entryList({QStringLiteral("*.parziale")}), QStringList());
 
     const TEsito utente = Lancia({QStringLiteral("99"), Comandi(), QStringLiteral("--pdf"), pdf});
     EXPECT_EQ(utente.Codice, 1);

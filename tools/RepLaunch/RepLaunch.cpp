@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -114,14 +115,25 @@ bool Stampa(QPrinter& Stampante, const TProgettoReport& Progetto, TLetturaRighe&
     });
 }
 
+// The PDF is written beside `NomeFile` and takes its name once whole, so that a run that fails
+// halfway leaves no half document (and whatever was there stays).
 void ScriviPdf(const QString& NomeFile, const TComandoStampa& Comando, const TProgettoReport& Progetto, TLetturaRighe& Righe,
     TProgresso& Progresso)
 {
-    QPrinter stampante(QPrinter::HighResolution);
-    stampante.setOutputFormat(QPrinter::PdfFormat);
-    stampante.setOutputFileName(NomeFile);
-    ImpostaStampante(stampante, Progetto, Comando.TitoloStampa);
-    Stampa(stampante, Progetto, Righe, Progresso);
+    const QString parziale = NomeFile + QStringLiteral(".parziale");
+    const auto pulizia = qScopeGuard([&parziale] { QFile::remove(parziale); });
+    if (QFile prova(parziale); !prova.open(QIODevice::WriteOnly))
+        throw Exception(QStringLiteral("PDF non scritto in \"%1\": %2").arg(NomeFile, prova.errorString()));
+    {
+        QPrinter stampante(QPrinter::HighResolution);
+        stampante.setOutputFormat(QPrinter::PdfFormat);
+        stampante.setOutputFileName(parziale);
+        ImpostaStampante(stampante, Progetto, Comando.TitoloStampa);
+        Stampa(stampante, Progetto, Righe, Progresso);
+    }
+    QFile::remove(NomeFile);
+    if (!QFile::rename(parziale, NomeFile))
+        throw Exception(QStringLiteral("PDF non scritto in \"%1\"").arg(NomeFile));
 }
 
 // The preview, from which the user prints to any queue or to a file; in design mode the project's

@@ -134,7 +134,10 @@ bool TImpaginazione::Stampa(QPrinter& Stampante, TLetturaRighe& Righe, const TAv
 {
     QPainter pittore;
     if (!pittore.begin(&Stampante))
-        throw Exception(QStringLiteral("Stampa non avviata su \"%1\"").arg(Stampante.outputFileName()));
+        throw Exception(QStringLiteral("Stampa non avviata su \"%1\"")
+                            .arg(Stampante.outputFileName().isEmpty() ? Stampante.printerName() : Stampante.outputFileName()));
+    // Stopped or failed halfway, the pages drawn are dropped where the printer can drop them.
+    auto interrotta = qScopeGuard([&Stampante] { Stampante.abort(); });
     size_t pagina = 0;
     size_t sullaPagina = 0;
     qreal alto = IniziaPagina(pittore, 0);
@@ -150,8 +153,8 @@ bool TImpaginazione::Stampa(QPrinter& Stampante, TLetturaRighe& Righe, const TAv
         ++sullaPagina;
         return Avanzamento(++righe) || !interrompibile;
     });
-    if (!completa)
-        Stampante.abort();
+    if (completa)
+        interrotta.dismiss();
     return completa;
 }
 
